@@ -1,0 +1,50 @@
+# Every library and test binary is a folder of sources, picked up by glob so that
+# adding a file needs no CMake edit.
+
+add_library(bm_options INTERFACE)
+target_compile_options(bm_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(BM_WERROR)
+  target_compile_options(bm_options INTERFACE -Werror)
+endif()
+target_include_directories(bm_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(bm_options INTERFACE
+  BM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  BM_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
+  BM_GENERATED_CONTENT_DIR="${PROJECT_BINARY_DIR}/content"
+  BM_VERSION="${PROJECT_VERSION}"
+  GLM_FORCE_XYZW_ONLY=1)
+
+# bm_module(NAME DIR [DEPS...]): a static library of every .cpp under DIR.
+function(bm_module name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC bm_options ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE bm_options ${ARGN})
+  endif()
+endfunction()
+
+# bm_test(NAME DIR [DEPS...]): a GoogleTest binary of every .cpp under DIR, registered with ctest.
+function(bm_test name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE bm_options ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BROOKMERE_DATA_DIR=${PROJECT_BINARY_DIR}/test-data/${name}")
+endfunction()
+
+# bm_bench(NAME DIR [DEPS...]): a Google Benchmark binary of every .cpp under DIR.
+function(bm_bench name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE bm_options ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
