@@ -3,6 +3,7 @@
 // order written in engine/core/engine.h.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -12,6 +13,14 @@ namespace engine {
 
 class GameObject;
 class Transform;
+
+// Arguments of a message sent by name to an object's components (animation events use it).
+struct MessageArgs {
+  float floatParameter = 0;
+  int intParameter = 0;
+  std::string stringParameter;
+  Object* objectParameter = nullptr;
+};
 
 class Component : public Object {
  public:
@@ -47,6 +56,14 @@ class Component : public Object {
   void StopRoutine(RoutineHandle& handle);
   void StopAllRoutines();
 
+  // A named operation called through GameObject::SendMessage; returns whether this
+  // component has the operation.
+  virtual bool OnMessage(std::string_view method, const MessageArgs& args) {
+    (void)method;
+    (void)args;
+    return false;
+  }
+
   // Lifecycle hooks.
   // Runs once, when the object is first active in the hierarchy, even if this component is disabled.
   virtual void Awake() {}
@@ -80,6 +97,7 @@ class Component : public Object {
   int _slot = -1;  // index in the world's update list while enable-notified
   int _routineCount = 0;
   friend class RoutineScheduler;
+  friend struct ObjectOps;
 };
 
 }  // namespace engine

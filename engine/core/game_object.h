@@ -50,6 +50,9 @@ class GameObject : public Object {
     AttachComponent(std::move(c));
     return raw;
   }
+  // Calls the named operation on every enabled component that has it; returns how many had it.
+  int SendMessage(std::string_view method, const MessageArgs& args = {});
+
   // Attaches an already-made component; wakes it at once when this object is active.
   Component* AttachComponent(std::unique_ptr<Component> component);
 

@@ -48,6 +48,10 @@ class CloneContext {
   CloneContext& operator=(const CloneContext&) = delete;
 
   void Map(const Object* source, Object* copy) { _map[source] = copy; }
+  Object* Lookup(const Object* source) const {
+    auto it = _map.find(source);
+    return it == _map.end() ? nullptr : it->second;
+  }
   void Track(void* ref, RemapFn fn) { _refs.push_back({ref, fn}); }
   void Untrack(void* ref);
   // Re-points every tracked handle whose target was copied.

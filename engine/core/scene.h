@@ -33,6 +33,7 @@ class Scene {
   friend class GameObject;
   friend class Transform;
   friend class Engine;
+  friend struct ObjectOps;
   friend std::vector<GameObject*> AllGameObjects(bool);
   std::string _name;
   int _buildIndex = -1;
@@ -87,11 +88,17 @@ class SceneManager {
   // Holds templates: never active.
   static Scene* TemplateScene();
   static bool IsLoading();
+  // Redirects new root objects to a scene (templates are built this way); returns the previous one.
+  static Scene* SetCreationScene(Scene* scene);
 
   // Frame step 6, after deferred destruction.
   static void ProcessFrame();
   // Destroys every scene (tests, shutdown); keeps the registered builders.
   static void Reset();
+
+ private:
+  static Scene* MakeScene(const std::string& name, int buildIndex, bool loaded);
+  static void UnloadNow(Scene* scene);
 };
 
 }  // namespace engine

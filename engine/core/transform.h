@@ -1,6 +1,8 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under its parent.
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -73,7 +75,9 @@ class Transform : public Object {
   Vector3 _localPosition{0, 0, 0};
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
+  static std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject& g);
   friend class GameObject;
+  friend struct ObjectOps;
 };
 
 }  // namespace engine

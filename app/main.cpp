@@ -1,0 +1,57 @@
+// The game binary: parses options, opens the platform (or runs headless) and runs the frame loop.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/scene_registry.h"
+#include "engine/core/core.h"
+
+using namespace brookmere;
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto parsed = app::ParseOptions(args, &error);
+  if (!parsed) {
+    std::fprintf(stderr, "brookmere: %s\n%s", error.c_str(), app::Usage().c_str());
+    return 2;
+  }
+  const app::Options& o = *parsed;
+  if (o.help) {
+    std::printf("%s", app::Usage().c_str());
+    return 0;
+  }
+  if (o.version) {
+    std::printf("brookmere %s\n", BM_VERSION);
+    return 0;
+  }
+  if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
+
+  app::RegisterAll();
+  std::string scene = o.scene.empty() ? app::StartSceneName() : o.scene;
+  if (!engine::SceneManager::IsRegistered(scene)) {
+    std::fprintf(stderr, "brookmere: no scene named '%s'\n", scene.c_str());
+    return 2;
+  }
+  engine::Engine& eng = engine::Engine::Instance();
+  engine::SceneManager::LoadSceneAsync(scene);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int frame = 0;
+  while (!eng.quitRequested() && (o.frames < 0 || frame < o.frames)) {
+    float dt = 1.0f / 60.0f;
+    if (!o.headless) {
+      auto now = Clock::now();
+      dt = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3.0f);
+      last = now;
+    }
+    eng.RunFrame(dt);
+    ++frame;
+  }
+  eng.NotifyQuitting();
+  engine::Preferences::Save();
+  return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the game binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brookmere::app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool fullscreen = false;
+  int frames = -1;  // run until quit
+  std::string scene;
+  std::string dataDir;
+  std::string screenshot;
+  int width = 1280;
+  int height = 720;
+};
+
+// Parses argv; on a bad option returns none and sets error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+std::string Usage();
+
+}  // namespace brookmere::app

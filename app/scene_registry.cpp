@@ -1,0 +1,16 @@
+#include "app/scene_registry.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace brookmere::app {
+
+void RegisterAll() {
+  // Until the game's own scenes exist, the game starts on an empty island scene.
+  if (!engine::SceneManager::IsRegistered("Boot"))
+    engine::SceneManager::Register("Boot", [](engine::Scene&) { engine::GameObject::Create("Boot"); });
+}
+
+const char* StartSceneName() { return "Boot"; }
+
+}  // namespace brookmere::app

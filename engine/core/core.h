@@ -1,0 +1,16 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/storage.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
