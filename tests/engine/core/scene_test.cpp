@@ -111,6 +111,7 @@ TEST_F(SceneTest, RoutinesCanAwaitALoad) {
   RoutineHandle h = StartRoutine(r());
   Frames(3);
   EXPECT_TRUE(done);
+  EXPECT_FALSE(h.IsRunning());
 }
 
 }  // namespace
