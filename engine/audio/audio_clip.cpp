@@ -1,0 +1,170 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "engine/audio/ogg_reader.h"
+#include "engine/audio/wav_reader.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ClipStore {
+  std::vector<std::unique_ptr<AudioClip>> clips;
+  std::map<std::string, AudioClip*, std::less<>> byName;
+  std::map<std::string, AudioClip*, std::less<>> byFile;
+};
+
+ClipStore& Store() {
+  static ClipStore* store = new ClipStore();  // never destroyed: voices may outlive static teardown
+  return *store;
+}
+
+AudioClip* Keep(std::unique_ptr<AudioClip> clip) {
+  AudioClip* raw = clip.get();
+  Store().clips.push_back(std::move(clip));
+  return raw;
+}
+
+std::vector<fs::path> ContentFolders() {
+  std::vector<fs::path> out;
+  if (const char* env = std::getenv("BROOKMERE_CONTENT_DIR")) out.emplace_back(env);
+  out.emplace_back(BM_CONTENT_DIR);
+  out.emplace_back(BM_GENERATED_CONTENT_DIR);
+  return out;
+}
+
+fs::path FindClipFile(std::string_view name) {
+  static const char* EXTENSIONS[] = {".ogg", ".wav"};
+  std::error_code ec;
+  for (const fs::path& folder : ContentFolders())
+    for (const char* ext : EXTENSIONS) {
+      fs::path candidate = folder / (std::string(name) + ext);
+      if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+  return Resources::FindFile(name, {".ogg", ".wav"});
+}
+
+bool ReadFile(const fs::path& file, std::vector<uint8_t>& out) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !f.bad();
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string clipName, std::shared_ptr<const AudioPcm> pcm)
+    : name(std::move(clipName)), _pcm(std::move(pcm)) {}
+
+float AudioClip::length() const {
+  if (!_pcm || _pcm->frequency <= 0) return 0.0f;
+  return static_cast<float>(static_cast<double>(_pcm->frames()) / _pcm->frequency);
+}
+
+bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
+  if (!_pcm || offsetSamples < 0 || offsetSamples > samples()) return false;
+  size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(_pcm->channels);
+  size_t count = std::min(out.size(), _pcm->samples.size() - from);
+  std::copy_n(_pcm->samples.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), 0.0f);
+  return true;
+}
+
+std::shared_ptr<const AudioPcm> DecodeAudio(std::span<const uint8_t> bytes, std::string* error, std::string* warning) {
+  std::optional<AudioPcm> pcm;
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+    pcm = ReadOgg(bytes, error);
+  else
+    pcm = ReadWav(bytes, error, warning);
+  if (!pcm) return nullptr;
+  return std::make_shared<const AudioPcm>(std::move(*pcm));
+}
+
+AudioClip* AudioClip::Load(std::string_view resourceName) {
+  std::string key = Resources::NormalisePath(resourceName);
+  auto& store = Store();
+  if (auto it = store.byName.find(key); it != store.byName.end()) return it->second;
+  fs::path file = FindClipFile(key);
+  if (file.empty()) {
+    Log::Warning("AudioClip: no sound named \"" + key + "\"");
+    return nullptr;
+  }
+  AudioClip* clip = LoadFile(file);
+  if (!clip) return nullptr;
+  store.byName[key] = clip;
+  return clip;
+}
+
+AudioClip* AudioClip::LoadFile(const fs::path& file) {
+  std::error_code ec;
+  fs::path canonical = fs::weakly_canonical(file, ec);
+  std::string key = (ec ? file : canonical).string();
+  auto& store = Store();
+  if (auto it = store.byFile.find(key); it != store.byFile.end()) return it->second;
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(file, bytes)) {
+    Log::Error("AudioClip: cannot read " + file.string());
+    return nullptr;
+  }
+  std::string error, warning;
+  std::shared_ptr<const AudioPcm> pcm = DecodeAudio(bytes, &error, &warning);
+  if (!pcm) {
+    Log::Error("AudioClip: " + file.string() + " is not a readable sound: " + error);
+    return nullptr;
+  }
+  if (!warning.empty()) Log::Warning("AudioClip: " + file.string() + ": " + warning);
+  AudioClip* clip = Keep(std::make_unique<AudioClip>(file.stem().string(), std::move(pcm)));
+  store.byFile[key] = clip;
+  return clip;
+}
+
+AudioClip* AudioClip::FromMemory(std::string clipName, std::span<const uint8_t> bytes) {
+  std::string error, warning;
+  std::shared_ptr<const AudioPcm> pcm = DecodeAudio(bytes, &error, &warning);
+  if (!pcm) {
+    Log::Error("AudioClip: \"" + clipName + "\" is not a readable sound: " + error);
+    return nullptr;
+  }
+  if (!warning.empty()) Log::Warning("AudioClip: \"" + clipName + "\": " + warning);
+  return Keep(std::make_unique<AudioClip>(std::move(clipName), std::move(pcm)));
+}
+
+AudioClip* AudioClip::Create(std::string clipName, int channels, int frequency, std::vector<float> samples) {
+  if ((channels != 1 && channels != 2) || frequency <= 0) {
+    Log::Error("AudioClip: \"" + clipName + "\" needs 1 or 2 channels and a positive rate");
+    return nullptr;
+  }
+  auto pcm = std::make_shared<AudioPcm>();
+  pcm->channels = channels;
+  pcm->frequency = frequency;
+  pcm->samples = std::move(samples);
+  pcm->samples.resize(pcm->samples.size() - pcm->samples.size() % static_cast<size_t>(channels));
+  return Keep(std::make_unique<AudioClip>(std::move(clipName), std::move(pcm)));
+}
+
+void AudioClip::Destroy(AudioClip* clip) {
+  if (!clip) return;
+  auto& store = Store();
+  std::erase_if(store.byName, [clip](const auto& e) { return e.second == clip; });
+  std::erase_if(store.byFile, [clip](const auto& e) { return e.second == clip; });
+  std::erase_if(store.clips, [clip](const std::unique_ptr<AudioClip>& c) { return c.get() == clip; });
+}
+
+void AudioClip::UnloadAll() {
+  auto& store = Store();
+  store.byName.clear();
+  store.byFile.clear();
+  store.clips.clear();
+}
+
+}  // namespace engine

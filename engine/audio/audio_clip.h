@@ -1,0 +1,59 @@
+#pragma once
+// A decoded sound. Clips loaded by name or file are kept by a process-wide store and shared;
+// the samples are shared with the voices playing them, so a clip destroyed mid-play is safe.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/pcm.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class AudioClip : public Object {
+ public:
+  std::string name;
+
+  std::string TypeName() const override { return "AudioClip"; }
+
+  // A clip by resource name without extension ("sounds/splash"): an .ogg or .wav file under
+  // the content folders (and under the resource roots). Loaded once; none (logged) when missing
+  // or unreadable.
+  static AudioClip* Load(std::string_view resourceName);
+  // A clip from a file (WAV or Ogg Vorbis, told apart by content). Loaded once per path.
+  static AudioClip* LoadFile(const std::filesystem::path& file);
+  // A clip decoded from bytes, owned by the store; not cached by name.
+  static AudioClip* FromMemory(std::string name, std::span<const uint8_t> bytes);
+  // A clip made in code from interleaved samples (channels 1 or 2), owned by the store.
+  static AudioClip* Create(std::string name, int channels, int frequency, std::vector<float> samples);
+  // Frees a clip of the store; handles to it read as none, voices playing it finish normally.
+  static void Destroy(AudioClip* clip);
+  // Frees every clip of the store (tests).
+  static void UnloadAll();
+
+  // Seconds at pitch 1.
+  float length() const;
+  // Sample frames (one value per channel each).
+  int samples() const { return static_cast<int>(_pcm ? _pcm->frames() : 0); }
+  int channels() const { return _pcm ? _pcm->channels : 0; }
+  int frequency() const { return _pcm ? _pcm->frequency : 0; }
+  // Copies interleaved samples from frame offsetSamples on; false when out of range.
+  bool GetData(std::span<float> out, int offsetSamples) const;
+
+  const std::shared_ptr<const AudioPcm>& pcm() const { return _pcm; }
+
+  AudioClip(std::string clipName, std::shared_ptr<const AudioPcm> pcm);
+
+ private:
+  std::shared_ptr<const AudioPcm> _pcm;
+};
+
+// The bytes as WAV or Ogg Vorbis; none with the reason when neither reads.
+std::shared_ptr<const AudioPcm> DecodeAudio(std::span<const uint8_t> bytes, std::string* error = nullptr,
+                                            std::string* warning = nullptr);
+
+}  // namespace engine

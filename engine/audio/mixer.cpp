@@ -1,0 +1,475 @@
+#include "engine/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+// Fades and gain ramps advance per block; short enough that a volume change never clicks.
+constexpr int BLOCK_FRAMES = 256;
+constexpr float MAX_PITCH = 8.0f;
+}  // namespace
+
+AudioMixerEngine& AudioMixerEngine::Instance() {
+  static AudioMixerEngine* mixer = new AudioMixerEngine();  // never destroyed: the sound thread may still call it
+  return *mixer;
+}
+
+AudioMixerEngine::AudioMixerEngine(int outputFrequency)
+    : _frequency(outputFrequency > 0 ? outputFrequency : DEFAULT_FREQUENCY), _voices(MAX_VOICES), _groups(MAX_GROUPS) {
+  _groups[MASTER].used = true;
+  _groups[MASTER].name = "Master";
+  _events.reserve(256);
+}
+
+int AudioMixerEngine::outputFrequency() const {
+  std::lock_guard lock(_lock);
+  return _frequency;
+}
+
+void AudioMixerEngine::SetOutputFrequency(int frequency) {
+  if (frequency <= 0) return;
+  std::lock_guard lock(_lock);
+  if (frequency == _frequency) return;
+  // Keep the clock's meaning in seconds.
+  _clock = static_cast<int64_t>(std::llround(static_cast<double>(_clock) * frequency / _frequency));
+  _frequency = frequency;
+}
+
+AudioVoiceId AudioMixerEngine::MakeId(int slot, uint32_t generation) {
+  return (static_cast<uint64_t>(generation) << 16) | static_cast<uint64_t>(slot + 1);
+}
+
+AudioMixerEngine::Voice* AudioMixerEngine::Find(AudioVoiceId id) {
+  int slot = static_cast<int>(id & 0xFFFF) - 1;
+  if (slot < 0 || slot >= MAX_VOICES) return nullptr;
+  Voice& v = _voices[static_cast<size_t>(slot)];
+  if (v.state == EVoiceState::Free || v.generation != static_cast<uint32_t>(id >> 16)) return nullptr;
+  return &v;
+}
+
+const AudioMixerEngine::Voice* AudioMixerEngine::Find(AudioVoiceId id) const {
+  return const_cast<AudioMixerEngine*>(this)->Find(id);
+}
+
+void AudioMixerEngine::Record(EAudioEvent type, double time, const Voice& v, AudioVoiceId id) {
+  if (_events.size() >= MAX_EVENTS) _events.erase(_events.begin(), _events.begin() + MAX_EVENTS / 2);
+  _events.push_back(AudioEvent{type, time, id, v.clip, v.label});
+}
+
+void AudioMixerEngine::FreeVoice(Voice& v) {
+  v.state = EVoiceState::Free;
+  v.pcm.reset();
+  v.data = nullptr;
+  ++v.generation;
+  if (v.generation == 0 || v.generation > 0xFFFFFFFEu) v.generation = 1;
+}
+
+AudioVoiceId AudioMixerEngine::Play(const AudioClip& clip, const AudioVoiceSettings& settings, std::string_view label) {
+  return Play(clip.pcm(), settings, clip.name, label);
+}
+
+AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const AudioVoiceSettings& settings,
+                                    std::string_view clipName, std::string_view label) {
+  if (!pcm || pcm->frequency <= 0 || (pcm->channels != 1 && pcm->channels != 2)) {
+    Log::Warning("AudioMixerEngine: \"" + std::string(clipName) + "\" has no playable samples");
+    return 0;
+  }
+  std::lock_guard lock(_lock);
+  int slot = -1;
+  for (int i = 0; i < MAX_VOICES; ++i)
+    if (_voices[static_cast<size_t>(i)].state == EVoiceState::Free) {
+      slot = i;
+      break;
+    }
+  if (slot < 0) {
+    Log::Warning("AudioMixerEngine: every voice is busy; \"" + std::string(clipName) + "\" is not played");
+    return 0;
+  }
+  Voice& v = _voices[static_cast<size_t>(slot)];
+  v.pcm = std::move(pcm);
+  v.data = v.pcm->samples.data();
+  v.frames = v.pcm->frames();
+  v.channels = v.pcm->channels;
+  v.frequency = v.pcm->frequency;
+  v.volume = std::max(0.0f, settings.volume);
+  v.pitch = std::clamp(settings.pitch, -MAX_PITCH, MAX_PITCH);
+  v.pan = std::clamp(settings.pan, -1.0f, 1.0f);
+  v.loop = settings.loop;
+  v.group = (settings.group >= 0 && settings.group < MAX_GROUPS && _groups[static_cast<size_t>(settings.group)].used)
+                ? settings.group
+                : MASTER;
+  v.position = std::max(0.0, settings.startTime) * v.frequency;
+  if (v.pitch < 0.0f && settings.startTime <= 0.0) v.position = static_cast<double>(v.frames) - 1e-6;
+  v.rampFromCurrent = false;
+  v.endFrame = 0;
+  v.clip.assign(clipName);
+  v.label.assign(label);
+  v.state = EVoiceState::Playing;
+  AudioVoiceId id = MakeId(slot, v.generation);
+  Record(EAudioEvent::Play, Now(), v, id);
+  return id;
+}
+
+void AudioMixerEngine::Stop(AudioVoiceId id) {
+  std::lock_guard lock(_lock);
+  Voice* v = Find(id);
+  if (!v) return;
+  if (v->state == EVoiceState::Ended)
+    Record(EAudioEvent::End, static_cast<double>(v->endFrame) / _frequency, *v, id);
+  else
+    Record(EAudioEvent::Stop, Now(), *v, id);
+  FreeVoice(*v);
+}
+
+void AudioMixerEngine::Pause(AudioVoiceId id) {
+  std::lock_guard lock(_lock);
+  Voice* v = Find(id);
+  if (!v || v->state != EVoiceState::Playing) return;
+  v->state = EVoiceState::Paused;
+  Record(EAudioEvent::Pause, Now(), *v, id);
+}
+
+void AudioMixerEngine::UnPause(AudioVoiceId id) {
+  std::lock_guard lock(_lock);
+  Voice* v = Find(id);
+  if (!v || v->state != EVoiceState::Paused) return;
+  v->state = EVoiceState::Playing;
+  v->rampFromCurrent = false;
+  Record(EAudioEvent::UnPause, Now(), *v, id);
+}
+
+void AudioMixerEngine::StopAll() {
+  std::lock_guard lock(_lock);
+  for (int i = 0; i < MAX_VOICES; ++i) {
+    Voice& v = _voices[static_cast<size_t>(i)];
+    if (v.state == EVoiceState::Free) continue;
+    AudioVoiceId id = MakeId(i, v.generation);
+    if (v.state == EVoiceState::Ended)
+      Record(EAudioEvent::End, static_cast<double>(v.endFrame) / _frequency, v, id);
+    else
+      Record(EAudioEvent::Stop, Now(), v, id);
+    FreeVoice(v);
+  }
+}
+
+bool AudioMixerEngine::IsPlaying(AudioVoiceId id) const {
+  std::lock_guard lock(_lock);
+  const Voice* v = Find(id);
+  return v && v->state == EVoiceState::Playing;
+}
+
+bool AudioMixerEngine::IsPaused(AudioVoiceId id) const {
+  std::lock_guard lock(_lock);
+  const Voice* v = Find(id);
+  return v && v->state == EVoiceState::Paused;
+}
+
+bool AudioMixerEngine::IsActive(AudioVoiceId id) const {
+  std::lock_guard lock(_lock);
+  const Voice* v = Find(id);
+  return v && (v->state == EVoiceState::Playing || v->state == EVoiceState::Paused);
+}
+
+double AudioMixerEngine::Time(AudioVoiceId id) const {
+  std::lock_guard lock(_lock);
+  const Voice* v = Find(id);
+  if (!v || v->state == EVoiceState::Ended) return 0.0;
+  return std::clamp(v->position, 0.0, static_cast<double>(v->frames)) / v->frequency;
+}
+
+void AudioMixerEngine::SetTime(AudioVoiceId id, double seconds) {
+  std::lock_guard lock(_lock);
+  Voice* v = Find(id);
+  if (!v || v->state == EVoiceState::Ended) return;
+  v->position = std::clamp(seconds * v->frequency, 0.0, static_cast<double>(v->frames));
+}
+
+void AudioMixerEngine::SetVolume(AudioVoiceId id, float volume) {
+  std::lock_guard lock(_lock);
+  if (Voice* v = Find(id)) v->volume = std::max(0.0f, volume);
+}
+
+void AudioMixerEngine::SetPitch(AudioVoiceId id, float pitch) {
+  std::lock_guard lock(_lock);
+  if (Voice* v = Find(id)) v->pitch = std::clamp(pitch, -MAX_PITCH, MAX_PITCH);
+}
+
+void AudioMixerEngine::SetPan(AudioVoiceId id, float pan) {
+  std::lock_guard lock(_lock);
+  if (Voice* v = Find(id)) v->pan = std::clamp(pan, -1.0f, 1.0f);
+}
+
+void AudioMixerEngine::SetLoop(AudioVoiceId id, bool loop) {
+  std::lock_guard lock(_lock);
+  if (Voice* v = Find(id)) v->loop = loop;
+}
+
+void AudioMixerEngine::SetGroup(AudioVoiceId id, AudioGroupId group) {
+  std::lock_guard lock(_lock);
+  Voice* v = Find(id);
+  if (!v) return;
+  v->group = (group >= 0 && group < MAX_GROUPS && _groups[static_cast<size_t>(group)].used) ? group : MASTER;
+}
+
+void AudioMixerEngine::Apply(AudioVoiceId id, const AudioVoiceSettings& s) {
+  std::lock_guard lock(_lock);
+  Voice* v = Find(id);
+  if (!v) return;
+  v->volume = std::max(0.0f, s.volume);
+  v->pitch = std::clamp(s.pitch, -MAX_PITCH, MAX_PITCH);
+  v->pan = std::clamp(s.pan, -1.0f, 1.0f);
+  v->loop = s.loop;
+  v->group = (s.group >= 0 && s.group < MAX_GROUPS && _groups[static_cast<size_t>(s.group)].used) ? s.group : MASTER;
+}
+
+int AudioMixerEngine::ActiveVoiceCount() const {
+  std::lock_guard lock(_lock);
+  int n = 0;
+  for (const Voice& v : _voices)
+    if (v.state == EVoiceState::Playing || v.state == EVoiceState::Paused) ++n;
+  return n;
+}
+
+AudioGroupId AudioMixerEngine::CreateGroup(std::string_view name, AudioGroupId parent, float volume) {
+  std::lock_guard lock(_lock);
+  if (parent < 0 || parent >= MAX_GROUPS || !_groups[static_cast<size_t>(parent)].used) parent = MASTER;
+  for (int i = 1; i < MAX_GROUPS; ++i) {
+    Group& g = _groups[static_cast<size_t>(i)];
+    if (g.used) continue;
+    g = Group{};
+    g.used = true;
+    g.parent = parent;
+    g.volume = g.from = g.target = std::max(0.0f, volume);
+    g.name.assign(name);
+    return i;
+  }
+  Log::Error("AudioMixerEngine: no room for group \"" + std::string(name) + "\"");
+  return -1;
+}
+
+void AudioMixerEngine::DestroyGroup(AudioGroupId group) {
+  std::lock_guard lock(_lock);
+  if (group <= MASTER || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return;
+  AudioGroupId parent = _groups[static_cast<size_t>(group)].parent;
+  for (Group& g : _groups)
+    if (g.used && g.parent == group) g.parent = parent;
+  for (Voice& v : _voices)
+    if (v.state != EVoiceState::Free && v.group == group) v.group = parent;
+  _groups[static_cast<size_t>(group)] = Group{};
+}
+
+bool AudioMixerEngine::GroupExists(AudioGroupId group) const {
+  std::lock_guard lock(_lock);
+  return group >= 0 && group < MAX_GROUPS && _groups[static_cast<size_t>(group)].used;
+}
+
+void AudioMixerEngine::SetGroupVolume(AudioGroupId group, float volume, double fadeSeconds) {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return;
+  Group& g = _groups[static_cast<size_t>(group)];
+  g.target = std::max(0.0f, volume);
+  g.from = g.volume;
+  g.fadeDone = 0;
+  g.fadeFrames = fadeSeconds > 0.0 ? std::max<int64_t>(1, std::llround(fadeSeconds * _frequency)) : 0;
+  if (g.fadeFrames == 0) g.volume = g.from = g.target;
+}
+
+float AudioMixerEngine::GroupVolume(AudioGroupId group) const {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return 0.0f;
+  return _groups[static_cast<size_t>(group)].volume;
+}
+
+float AudioMixerEngine::GroupTargetVolume(AudioGroupId group) const {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return 0.0f;
+  return _groups[static_cast<size_t>(group)].target;
+}
+
+float AudioMixerEngine::EffectiveLocked(AudioGroupId group) const {
+  float v = 1.0f;
+  for (int depth = 0; group >= 0 && depth < MAX_GROUPS; ++depth) {
+    const Group& g = _groups[static_cast<size_t>(group)];
+    if (!g.used) break;
+    v *= g.volume;
+    group = g.parent;
+  }
+  return v;
+}
+
+float AudioMixerEngine::EffectiveVolume(AudioGroupId group) const {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return 0.0f;
+  return EffectiveLocked(group);
+}
+
+std::string AudioMixerEngine::GroupName(AudioGroupId group) const {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return {};
+  return _groups[static_cast<size_t>(group)].name;
+}
+
+AudioGroupId AudioMixerEngine::GroupParent(AudioGroupId group) const {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return -1;
+  return _groups[static_cast<size_t>(group)].parent;
+}
+
+void AudioMixerEngine::AdvanceGroups(int frames) {
+  for (Group& g : _groups) {
+    if (!g.used || g.fadeFrames == 0) continue;
+    g.fadeDone = std::min(g.fadeFrames, g.fadeDone + frames);
+    double t = static_cast<double>(g.fadeDone) / static_cast<double>(g.fadeFrames);
+    g.volume = static_cast<float>(g.from + (g.target - g.from) * t);
+    if (g.fadeDone >= g.fadeFrames) {
+      g.volume = g.from = g.target;
+      g.fadeFrames = g.fadeDone = 0;
+    }
+  }
+  for (size_t i = 0; i < _groups.size(); ++i)
+    if (_groups[i].used) _groups[i].effective = EffectiveLocked(static_cast<AudioGroupId>(i));
+}
+
+void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockStart) {
+  float gain = v.volume * _groups[static_cast<size_t>(v.group)].effective;
+  float targetL, targetR;
+  if (v.channels == 1) {
+    targetL = gain * std::min(1.0f, 1.0f - v.pan);
+    targetR = gain * std::min(1.0f, 1.0f + v.pan);
+  } else {
+    targetL = gain * (1.0f - std::max(v.pan, 0.0f));
+    targetR = gain * (1.0f + std::min(v.pan, 0.0f));
+  }
+  float startL = v.rampFromCurrent ? v.gainL : targetL;
+  float startR = v.rampFromCurrent ? v.gainR : targetR;
+  float stepL = (targetL - startL) / static_cast<float>(frames);
+  float stepR = (targetR - startR) / static_cast<float>(frames);
+  v.gainL = targetL;
+  v.gainR = targetR;
+  v.rampFromCurrent = true;
+
+  const double frameCount = static_cast<double>(v.frames);
+  const double step = static_cast<double>(v.pitch) * v.frequency / _frequency;
+  const float* d = v.data;
+  double pos = v.position;
+  auto ended = [&](int at) {
+    v.state = EVoiceState::Ended;
+    v.endFrame = blockStart + at;
+    v.position = frameCount;
+  };
+  if (v.frames == 0) {
+    ended(0);
+    return;
+  }
+  for (int i = 0; i < frames; ++i) {
+    if (pos >= frameCount || pos < 0.0) {
+      if (!v.loop) {
+        ended(i);
+        return;
+      }
+      pos = std::fmod(pos, frameCount);
+      if (pos < 0.0) pos += frameCount;
+    }
+    int64_t i0 = static_cast<int64_t>(pos);
+    int64_t i1 = i0 + 1;
+    if (i1 >= v.frames) i1 = v.loop ? 0 : i0;
+    float t = static_cast<float>(pos - static_cast<double>(i0));
+    float gl = startL + stepL * static_cast<float>(i);
+    float gr = startR + stepR * static_cast<float>(i);
+    if (v.channels == 1) {
+      float a = d[i0], b = d[i1];
+      float s = a + (b - a) * t;
+      out[2 * i] += s * gl;
+      out[2 * i + 1] += s * gr;
+    } else {
+      float la = d[2 * i0], lb = d[2 * i1];
+      float ra = d[2 * i0 + 1], rb = d[2 * i1 + 1];
+      out[2 * i] += (la + (lb - la) * t) * gl;
+      out[2 * i + 1] += (ra + (rb - ra) * t) * gr;
+    }
+    pos += step;
+  }
+  v.position = pos;
+  if (!v.loop && (pos >= frameCount || pos < 0.0)) ended(frames);
+}
+
+void AudioMixerEngine::Mix(float* out, int frames) {
+  if (frames <= 0) return;
+  std::fill(out, out + static_cast<size_t>(frames) * CHANNELS, 0.0f);
+  std::lock_guard lock(_lock);
+  for (int done = 0; done < frames;) {
+    int n = std::min(BLOCK_FRAMES, frames - done);
+    AdvanceGroups(n);
+    float* block = out + static_cast<size_t>(done) * CHANNELS;
+    for (Voice& v : _voices)
+      if (v.state == EVoiceState::Playing) MixVoice(v, block, n, _clock + done);
+    done += n;
+  }
+  _clock += frames;
+  float peak = _peak;
+  for (size_t i = 0, n = static_cast<size_t>(frames) * CHANNELS; i < n; ++i) {
+    float a = std::fabs(out[i]);
+    if (a > peak) peak = a;
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
+  _peak = peak;
+}
+
+int64_t AudioMixerEngine::clockFrames() const {
+  std::lock_guard lock(_lock);
+  return _clock;
+}
+
+double AudioMixerEngine::clockSeconds() const {
+  std::lock_guard lock(_lock);
+  return Now();
+}
+
+float AudioMixerEngine::TakePeak() {
+  std::lock_guard lock(_lock);
+  float p = _peak;
+  _peak = 0.0f;
+  return p;
+}
+
+void AudioMixerEngine::Collect() {
+  std::lock_guard lock(_lock);
+  for (int i = 0; i < MAX_VOICES; ++i) {
+    Voice& v = _voices[static_cast<size_t>(i)];
+    if (v.state != EVoiceState::Ended) continue;
+    Record(EAudioEvent::End, static_cast<double>(v.endFrame) / _frequency, v, MakeId(i, v.generation));
+    FreeVoice(v);
+  }
+}
+
+std::vector<AudioEvent> AudioMixerEngine::events() const {
+  std::vector<AudioEvent> out;
+  {
+    std::lock_guard lock(_lock);
+    out = _events;
+  }
+  // End events are recorded when collected, possibly after later plays: order by time.
+  std::stable_sort(out.begin(), out.end(), [](const AudioEvent& a, const AudioEvent& b) { return a.time < b.time; });
+  return out;
+}
+
+void AudioMixerEngine::ClearEvents() {
+  std::lock_guard lock(_lock);
+  _events.clear();
+}
+
+void AudioMixerEngine::Reset() {
+  std::lock_guard lock(_lock);
+  for (Voice& v : _voices)
+    if (v.state != EVoiceState::Free) FreeVoice(v);
+  _events.clear();
+  _clock = 0;
+  _peak = 0.0f;
+}
+
+}  // namespace engine

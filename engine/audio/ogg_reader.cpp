@@ -1,0 +1,47 @@
+#include "engine/audio/ogg_reader.h"
+
+#include <climits>
+
+// The decoder itself is compiled into Debian's libstb.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+namespace engine {
+
+namespace {
+constexpr int CHUNK_FRAMES = 4096;
+}
+
+std::optional<AudioPcm> ReadOgg(std::span<const uint8_t> bytes, std::string* error) {
+  if (bytes.size() < 4 || bytes.size() > static_cast<size_t>(INT_MAX)) {
+    if (error) *error = "not an Ogg Vorbis file";
+    return std::nullopt;
+  }
+  int status = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &status, nullptr);
+  if (!v) {
+    if (error) *error = "not a readable Ogg Vorbis stream (decoder error " + std::to_string(status) + ")";
+    return std::nullopt;
+  }
+  stb_vorbis_info info = stb_vorbis_get_info(v);
+  if (info.channels < 1 || info.sample_rate < 1) {
+    stb_vorbis_close(v);
+    if (error) *error = "Ogg Vorbis stream without channels or rate";
+    return std::nullopt;
+  }
+  AudioPcm pcm;
+  pcm.channels = info.channels >= 2 ? 2 : 1;
+  pcm.frequency = static_cast<int>(info.sample_rate);
+  unsigned int total = stb_vorbis_stream_length_in_samples(v);
+  if (total > 0) pcm.samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(pcm.channels));
+  float buffer[CHUNK_FRAMES * 2];
+  for (;;) {
+    int got = stb_vorbis_get_samples_float_interleaved(v, pcm.channels, buffer, CHUNK_FRAMES * pcm.channels);
+    if (got <= 0) break;
+    pcm.samples.insert(pcm.samples.end(), buffer, buffer + got * pcm.channels);
+  }
+  stb_vorbis_close(v);
+  return pcm;
+}
+
+}  // namespace engine
