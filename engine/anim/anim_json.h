@@ -1,0 +1,77 @@
+#pragma once
+// Small readers shared by the clip and controller JSON loaders. They throw
+// std::runtime_error with a message naming what is wrong.
+#include <cctype>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/math.h"
+
+namespace engine::animjson {
+
+[[noreturn]] inline void Fail(const std::string& message) { throw std::runtime_error(message); }
+
+inline std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+inline float Number(const nlohmann::json& v, const std::string& what) {
+  if (!v.is_number()) Fail(what + " must be a number");
+  return v.get<float>();
+}
+
+inline float NumberOr(const nlohmann::json& obj, const char* key, float fallback) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return fallback;
+  return Number(*it, std::string("\"") + key + "\"");
+}
+
+inline bool BoolOr(const nlohmann::json& obj, const char* key, bool fallback) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return fallback;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() != 0;
+  Fail(std::string("\"") + key + "\" must be true or false");
+}
+
+inline std::string StringOr(const nlohmann::json& obj, const char* key, std::string fallback) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return fallback;
+  if (!it->is_string()) Fail(std::string("\"") + key + "\" must be a string");
+  return it->get<std::string>();
+}
+
+// "#RRGGBB" or "#RRGGBBAA".
+inline Color HexColor(const std::string& s) {
+  std::string h = s.substr(s.size() > 0 && s[0] == '#' ? 1 : 0);
+  if (h.size() != 6 && h.size() != 8) Fail("colour \"" + s + "\" must be #RRGGBB or #RRGGBBAA");
+  auto byte = [&](size_t i) {
+    size_t used = 0;
+    int v = std::stoi(h.substr(i, 2), &used, 16);
+    if (used != 2) Fail("colour \"" + s + "\" is not hexadecimal");
+    return static_cast<uint8_t>(v);
+  };
+  return Color::FromBytes(byte(0), byte(2), byte(4), h.size() == 8 ? byte(6) : 255);
+}
+
+// An array of n numbers (a colour may also be a hex string or have 3 numbers, alpha 1).
+inline Vector4 Components(const nlohmann::json& v, int n, const std::string& what) {
+  if (v.is_string() && n == 4) {
+    Color c = HexColor(v.get<std::string>());
+    return {c.r, c.g, c.b, c.a};
+  }
+  if (!v.is_array()) Fail(what + " must be an array of " + std::to_string(n) + " numbers");
+  size_t need = static_cast<size_t>(n);
+  bool colourWithoutAlpha = n == 4 && v.size() == 3;
+  if (v.size() != need && !colourWithoutAlpha) Fail(what + " must have " + std::to_string(n) + " numbers");
+  Vector4 out(0, 0, 0, 1);
+  for (size_t i = 0; i < v.size(); ++i) out[static_cast<int>(i)] = Number(v[i], what);
+  return out;
+}
+
+}  // namespace engine::animjson
