@@ -1,0 +1,219 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+namespace {
+
+struct PointerState {
+  Ref<Selectable> hovered;
+  Ref<Selectable> pressed;
+  Vector2 position{0, 0};
+  Vector2 pressPosition{0, 0};
+  bool seen = false;
+};
+
+struct UiState {
+  bool installed = false;
+  int hookId = 0;
+  std::vector<Ref<Canvas>> canvases;
+  std::map<int, PointerState> pointers;
+};
+
+UiState& U() {
+  static UiState s;
+  return s;
+}
+
+void CollectGraphics(GameObject* g, std::vector<Graphic*>& out) {
+  if (!g->activeInHierarchy()) return;
+  // A nested canvas draws with its own order, not as part of its parent.
+  for (auto& c : g->components())
+    if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled()) out.push_back(gr);
+  for (auto& ch : g->children()) {
+    if (auto* nested = ch->GetComponent<Canvas>(); nested && nested->enabled()) continue;
+    CollectGraphics(ch.get(), out);
+  }
+}
+
+std::vector<Canvas*> SortedCanvases() {
+  std::vector<Canvas*> out;
+  for (auto& r : U().canvases)
+    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+Selectable* ControlOf(Graphic* g) {
+  if (!g) return nullptr;
+  for (GameObject* o = &g->gameObject(); o; o = o->parent()) {
+    if (auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s;
+    if (o->GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+void Route(int id, bool present, Vector2 pos, bool down, bool up) {
+  PointerState& st = U().pointers[id];
+  st.seen = true;
+  PointerEventData e;
+  e.pointerId = id;
+  e.delta = pos - st.position;
+  e.position = pos;
+  e.pressPosition = st.pressPosition;
+  st.position = pos;
+  Selectable* target = present ? ControlOf(UiSystem::Raycast(pos)) : nullptr;
+  Selectable* hovered = st.hovered.Get();
+  if (target != hovered) {
+    if (hovered) hovered->OnPointerExit(e);
+    if (target) target->OnPointerEnter(e);
+    st.hovered = target;
+  }
+  if (down) {
+    st.pressPosition = pos;
+    e.pressPosition = pos;
+    st.pressed = target;
+    if (target) target->OnPointerDown(e);
+  } else if (Selectable* p = st.pressed.Get(); p && !up && e.delta != Vector2(0, 0)) {
+    p->OnDrag(e);
+  }
+  if (up) {
+    Selectable* p = st.pressed.Get();
+    st.pressed = nullptr;
+    if (p) {
+      p->OnPointerUp(e);
+      if (p == target) p->OnPointerClick(e);
+    }
+  }
+}
+
+}  // namespace
+
+void UiSystem::Install() {
+  UiState& s = U();
+  if (s.installed) return;
+  s.installed = true;
+  s.hookId = Engine::Instance().AddHook(EFrameStep::Input, [] { ProcessPointers(); }, INPUT_HOOK_ORDER);
+  Engine::Instance().resetting().Add([] { Reset(); });
+  Input::SetPointerOverUIQuery([](int, Vector2 p) { return UiSystem::IsOverControl(p); });
+}
+
+void UiSystem::RegisterCanvas(Canvas* canvas) {
+  for (auto& r : U().canvases)
+    if (r.Get() == canvas) return;
+  U().canvases.emplace_back(canvas);
+}
+
+void UiSystem::UnregisterCanvas(Canvas* canvas) {
+  std::erase_if(U().canvases, [canvas](const Ref<Canvas>& r) { return !r || r.Get() == canvas; });
+}
+
+std::vector<Graphic*> UiSystem::GraphicsInDrawOrder() {
+  std::vector<Graphic*> out;
+  for (Canvas* c : SortedCanvases()) CollectGraphics(&c->gameObject(), out);
+  return out;
+}
+
+Graphic* UiSystem::Raycast(const Vector2& p) {
+  std::vector<Graphic*> all = GraphicsInDrawOrder();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget) continue;
+    RectTransform* rt = g->rectTransform();
+    if (rt && rt->Contains(p)) return g;
+  }
+  return nullptr;
+}
+
+void UiSystem::ProcessPointers() {
+  for (auto& [id, st] : U().pointers) st.seen = false;
+  if (Input::touchCount() > 0) {
+    for (const Touch& t : Input::touches()) {
+      bool down = t.phase == ETouchPhase::Began;
+      bool up = t.phase == ETouchPhase::Ended || t.phase == ETouchPhase::Canceled;
+      Route(t.fingerId, true, t.position, down, up);
+    }
+  } else if (Input::mousePresent()) {
+    Route(Input::MOUSE_POINTER_ID, true, Input::mousePosition(), Input::GetMouseButtonDown(0),
+          Input::GetMouseButtonUp(0));
+  }
+  // Pointers that went away leave whatever they hovered.
+  for (auto it = U().pointers.begin(); it != U().pointers.end();) {
+    if (!it->second.seen) {
+      PointerEventData e;
+      e.pointerId = it->first;
+      e.position = it->second.position;
+      if (Selectable* h = it->second.hovered.Get()) h->OnPointerExit(e);
+      if (Selectable* p = it->second.pressed.Get()) p->OnPointerUp(e);
+      it = U().pointers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void UiSystem::BuildDrawList(std::vector<UiDrawItem>* out) {
+  out->clear();
+  for (Canvas* c : SortedCanvases()) {
+    std::vector<Graphic*> graphics;
+    CollectGraphics(&c->gameObject(), graphics);
+    float scale = c->scaleFactor();
+    for (Graphic* g : graphics) {
+      RectTransform* rt = g->rectTransform();
+      if (!rt) continue;
+      UiDrawItem item;
+      item.rect = rt->ScreenRect();
+      item.canvasOrder = c->sortingOrder;
+      item.color = g->color;
+      if (auto* sel = g->GetComponent<Selectable>(); sel && sel->targetGraphic.Get() == g) {
+        Color t = sel->CurrentTint();
+        item.color = {g->color.r * t.r, g->color.g * t.g, g->color.b * t.b, g->color.a * t.a};
+      }
+      if (auto* img = dynamic_cast<Image*>(g)) {
+        if (img->sprite) {
+          item.texture = img->sprite->texture().get();
+          item.uvMin = img->sprite->uvMin();
+          item.uvMax = img->sprite->uvMax();
+          if (img->preserveAspect && img->sprite->rect().height > 0 && item.rect.height > 0) {
+            float spriteAspect = img->sprite->rect().width / img->sprite->rect().height;
+            float rectAspect = item.rect.width / item.rect.height;
+            Vector2 c0 = item.rect.center();
+            if (rectAspect > spriteAspect)
+              item.rect.width = item.rect.height * spriteAspect;
+            else
+              item.rect.height = item.rect.width / spriteAspect;
+            item.rect.x = c0.x - item.rect.width / 2;
+            item.rect.y = c0.y - item.rect.height / 2;
+          }
+        }
+      } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+        item.texture = raw->texture.get();
+        item.uvMin = raw->uvRect.min();
+        item.uvMax = raw->uvRect.max();
+      } else if (auto* text = dynamic_cast<Text*>(g)) {
+        item.kind = UiDrawItem::EKind::Text;
+        item.text = text->text;
+        item.fontSizePixels = text->fontSize * scale;
+        item.alignment = static_cast<int>(text->alignment);
+      }
+      out->push_back(std::move(item));
+    }
+  }
+}
+
+void UiSystem::Reset() {
+  U().canvases.clear();
+  U().pointers.clear();
+}
+
+}  // namespace engine
