@@ -1,0 +1,107 @@
+#pragma once
+// TrueType text (stb_truetype). Glyphs are rasterised on first use at the pixel size they are
+// drawn at and packed into one atlas texture (white, coverage in alpha), drawn with the
+// "UI/Default" program. Text is UTF-8; characters the font lacks come from its fallback
+// fonts, then show as nothing.
+//
+// Layout works in screen pixels, y up: a box, an anchor inside it, optional word wrapping.
+// Drawing text on screen goes through Overlay::AddText (overlay.h).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/rect.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+enum class ETextAnchor {
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+struct TextSettings {
+  // Em size in pixels.
+  float fontSize = 32.0f;
+  Color color = Color::White();
+  // Layout box in screen pixels; lines are placed inside it by the anchor (they may overflow).
+  Rect box;
+  ETextAnchor anchor = ETextAnchor::UpperLeft;
+  // Break lines between words (or inside words longer than the box) to fit box.width.
+  bool wrap = false;
+  float lineSpacing = 1.0f;
+};
+
+// One glyph to draw: where (screen pixels) and which part of the atlas.
+struct GlyphQuad {
+  Rect rect;
+  Rect uv;
+};
+
+class Font {
+ public:
+  // Andika (fonts-sil-andika), falling back to DejaVu Sans; none when neither is installed.
+  static std::shared_ptr<Font> Default();
+  static std::shared_ptr<Font> Load(const std::filesystem::path& ttfPath, std::string* error = nullptr);
+
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& name() const { return _name; }
+  // Looked up, in order, for characters this font lacks.
+  void AddFallback(std::shared_ptr<Font> fallback);
+  bool HasGlyph(char32_t codepoint) const;
+
+  float Ascent(float fontSize) const;
+  float Descent(float fontSize) const;  // negative: below the baseline
+  float LineHeight(float fontSize) const;
+  // Width of the widest line and height of all lines, wrapping at wrapWidth when above 0.
+  Vector2 MeasureText(std::string_view utf8, float fontSize, float wrapWidth = 0) const;
+  // Lines of the text after wrapping, as code points.
+  std::vector<std::u32string> BreakLines(std::string_view utf8, float fontSize, float wrapWidth = 0) const;
+
+  // Lays the text out and appends its glyph quads (rasterising new glyphs into the atlas).
+  void LayoutText(std::string_view utf8, const TextSettings& settings, std::vector<GlyphQuad>* out);
+
+  // The glyph atlas. It may be replaced by a larger one as glyphs are added: take it after layout.
+  const std::shared_ptr<Texture2D>& atlas() const { return _atlas; }
+
+ private:
+  Font() = default;
+  struct Face;
+  struct Glyph {
+    Rect uv;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixel box at the raster size, y up from the baseline
+    bool empty = true;
+  };
+  // The face that has the code point (this font first, then the fallbacks), with its glyph index.
+  const Face* FaceFor(char32_t codepoint, int* glyphIndex) const;
+  float Advance(char32_t codepoint, char32_t next, float fontSize) const;
+  float LineWidth(const std::u32string& line, float fontSize) const;
+  const Glyph& GlyphAt(char32_t codepoint, int pixelSize);
+  void LayoutOnce(std::string_view utf8, const TextSettings& settings, std::vector<GlyphQuad>* out);
+  bool Pack(int w, int h, int* x, int* y);
+  void GrowAtlas();
+
+  std::string _name;
+  std::unique_ptr<Face> _face;
+  std::vector<std::shared_ptr<Font>> _fallbacks;
+  std::unordered_map<uint64_t, Glyph> _glyphs;
+  std::shared_ptr<Texture2D> _atlas;
+  int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+};
+
+}  // namespace engine

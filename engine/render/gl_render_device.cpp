@@ -1,0 +1,583 @@
+#include "engine/render/gl_render_device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gpu_resource.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+namespace {
+
+// Interleaved vertex of uploaded meshes.
+struct MeshVertex {
+  Vector3 position;
+  Vector3 normal;
+  Vector2 uv;
+  uint8_t color[4];
+};
+
+struct Program {
+  GLuint id = 0;
+  GLint model = -1, viewProj = -1, normalMatrix = -1, texST = -1, color = -1, tex = -1, toLight = -1,
+        lightColor = -1, ambient = -1;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  uint32_t version = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint32_t version = 0;
+  int filter = -1;
+  int wrap = -1;
+  bool mipmaps = false;
+};
+
+struct GpuTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0, samples = 0;
+  uint32_t version = 0;
+  int filter = -1;
+  int wrap = -1;
+};
+
+void ToBytes(const Color& c, uint8_t out[4]) {
+  Color32 b = Color32::FromColor(c);
+  out[0] = b.r;
+  out[1] = b.g;
+  out[2] = b.b;
+  out[3] = b.a;
+}
+
+GLuint CompileStage(GLenum type, const std::string& source, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+void DestroyTarget(GpuTarget& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.samples > 0) {
+    if (t.color) glDeleteRenderbuffers(1, &t.color);
+  } else if (t.color) {
+    glDeleteTextures(1, &t.color);
+  }
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = GpuTarget{};
+}
+
+// Colour texture (or multisampled renderbuffer) plus optional depth-stencil, framebuffer-complete.
+bool CreateTarget(GpuTarget& t, int width, int height, int samples, bool depth) {
+  DestroyTarget(t);
+  t.width = width;
+  t.height = height;
+  t.samples = samples;
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  if (samples > 0) {
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  } else {
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  }
+  if (depth) {
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    if (samples > 0)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  }
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+GLint MinFilter(EFilterMode f, bool mipmaps) {
+  if (f == EFilterMode::Point) return mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+  if (f == EFilterMode::Trilinear && mipmaps) return GL_LINEAR_MIPMAP_LINEAR;
+  return mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+}
+
+void ApplySampling(GLuint texture, EFilterMode filter, ETextureWrapMode wrap, bool mipmaps, int& cachedFilter,
+                   int& cachedWrap) {
+  if (cachedFilter == static_cast<int>(filter) && cachedWrap == static_cast<int>(wrap)) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(filter, mipmaps));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == EFilterMode::Point ? GL_NEAREST : GL_LINEAR);
+  GLint w = wrap == ETextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+  cachedFilter = static_cast<int>(filter);
+  cachedWrap = static_cast<int>(wrap);
+}
+
+}  // namespace
+
+struct GlRenderDevice::Impl {
+  std::array<Program, static_cast<size_t>(EShaderProgram::Count)> programs;
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  std::unordered_map<uint64_t, GpuTarget> targets;
+  GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+  GLuint white = 0;
+  GpuTarget frame;      // what screen passes draw into (multisampled when asked)
+  GpuTarget resolved;   // the finished frame, readable; only used with multisampling
+  int screenWidth = 0, screenHeight = 0;
+  bool initialized = false;
+  bool vaoChanged = false;  // an upload changed the vertex array binding
+
+  const GpuTarget& FinishedFrame() const { return frame.samples > 0 ? resolved : frame; }
+
+  bool BuildProgram(EShaderProgram which, EGlslDialect dialect, std::string* error) {
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, ShaderSource(which, EShaderStage::Vertex, dialect), error);
+    if (!vs) return false;
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, ShaderSource(which, EShaderStage::Fragment, dialect), error);
+    if (!fs) {
+      glDeleteShader(vs);
+      return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      glGetProgramInfoLog(p, sizeof log, nullptr, log);
+      if (error) *error = std::string("link: ") + log;
+      glDeleteProgram(p);
+      return false;
+    }
+    Program& prog = programs[static_cast<size_t>(which)];
+    prog.id = p;
+    prog.model = glGetUniformLocation(p, "u_model");
+    prog.viewProj = glGetUniformLocation(p, "u_viewProj");
+    prog.normalMatrix = glGetUniformLocation(p, "u_normalMatrix");
+    prog.texST = glGetUniformLocation(p, "u_texST");
+    prog.color = glGetUniformLocation(p, "u_color");
+    prog.tex = glGetUniformLocation(p, "u_tex");
+    prog.toLight = glGetUniformLocation(p, "u_toLight");
+    prog.lightColor = glGetUniformLocation(p, "u_lightColor");
+    prog.ambient = glGetUniformLocation(p, "u_ambient");
+    glUseProgram(p);
+    if (prog.tex >= 0) glUniform1i(prog.tex, 0);
+    glUseProgram(0);
+    return true;
+  }
+
+  GpuMesh* MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes[mesh.gpuId()];
+    if (g.vao && g.version == mesh.version()) return &g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glEnableVertexAttribArray(ATTRIBUTE_POSITION);
+      glVertexAttribPointer(ATTRIBUTE_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+      glEnableVertexAttribArray(ATTRIBUTE_NORMAL);
+      glVertexAttribPointer(ATTRIBUTE_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glEnableVertexAttribArray(ATTRIBUTE_UV);
+      glVertexAttribPointer(ATTRIBUTE_UV, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      glEnableVertexAttribArray(ATTRIBUTE_COLOR);
+      glVertexAttribPointer(ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    } else {
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    const auto& pos = mesh.vertices();
+    const auto& nrm = mesh.normals();
+    const auto& uv = mesh.uv();
+    const auto& col = mesh.colors();
+    std::vector<MeshVertex> verts(pos.size());
+    for (size_t i = 0; i < pos.size(); ++i) {
+      MeshVertex& v = verts[i];
+      v.position = pos[i];
+      v.normal = nrm.empty() ? Vector3(0, 1, 0) : nrm[i];
+      v.uv = uv.empty() ? Vector2(0, 0) : uv[i];
+      ToBytes(col.empty() ? Color::White() : col[i], v.color);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    const auto& tris = mesh.triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(uint32_t)), tris.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    vaoChanged = true;
+    g.indexCount = static_cast<GLsizei>(tris.size());
+    g.version = mesh.version();
+    return &g;
+  }
+
+  GpuTarget* TargetFor(const RenderTexture& rt) {
+    GpuTarget& t = targets[rt.gpuId()];
+    if (t.fbo && t.version == rt.version() && t.width == rt.width() && t.height == rt.height()) return &t;
+    if (!CreateTarget(t, rt.width(), rt.height(), 0, rt.depthBits() > 0)) {
+      Log::Error("Render texture " + std::to_string(rt.width()) + "x" + std::to_string(rt.height()) +
+                 " is not framebuffer-complete");
+    }
+    t.version = rt.version();
+    return &t;
+  }
+
+  GLuint TextureFor(const Texture* texture) {
+    if (!texture) return white;
+    if (texture->isRenderTexture()) {
+      GpuTarget* t = TargetFor(static_cast<const RenderTexture&>(*texture));
+      ApplySampling(t->color, texture->filterMode, texture->wrapMode, false, t->filter, t->wrap);
+      return t->color;
+    }
+    const auto& tex = static_cast<const Texture2D&>(*texture);
+    if (tex.width() == 0 || tex.height() == 0) return white;
+    GpuTexture& g = textures[tex.gpuId()];
+    if (!g.id || g.version != tex.version()) {
+      if (!g.id) glGenTextures(1, &g.id);
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.rawData());
+      g.mipmaps = tex.mipmaps();
+      if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+      g.version = tex.version();
+      g.filter = -1;
+    }
+    ApplySampling(g.id, tex.filterMode, tex.wrapMode, g.mipmaps, g.filter, g.wrap);
+    return g.id;
+  }
+
+  void ReleaseDead() {
+    for (uint64_t id : GpuResource::TakeReleased()) {
+      if (auto it = meshes.find(id); it != meshes.end()) {
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes.erase(it);
+      }
+      if (auto it = textures.find(id); it != textures.end()) {
+        glDeleteTextures(1, &it->second.id);
+        textures.erase(it);
+      }
+      if (auto it = targets.find(id); it != targets.end()) {
+        DestroyTarget(it->second);
+        targets.erase(it);
+      }
+    }
+  }
+};
+
+GlRenderDevice::GlRenderDevice() : _impl(std::make_unique<Impl>()) {}
+
+GlRenderDevice::~GlRenderDevice() {
+  if (!_impl->initialized) return;
+  for (auto& p : _impl->programs)
+    if (p.id) glDeleteProgram(p.id);
+  for (auto& [id, m] : _impl->meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [id, t] : _impl->textures) glDeleteTextures(1, &t.id);
+  for (auto& [id, t] : _impl->targets) DestroyTarget(t);
+  DestroyTarget(_impl->frame);
+  DestroyTarget(_impl->resolved);
+  glDeleteVertexArrays(1, &_impl->streamVao);
+  glDeleteBuffers(1, &_impl->streamVbo);
+  glDeleteBuffers(1, &_impl->streamIbo);
+  glDeleteTextures(1, &_impl->white);
+}
+
+bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::string* error) {
+  for (int i = 0; i < static_cast<int>(EShaderProgram::Count); ++i) {
+    std::string reason;
+    if (!_impl->BuildProgram(static_cast<EShaderProgram>(i), dialect, &reason)) {
+      if (error) *error = "shader program " + std::to_string(i) + ": " + reason;
+      return false;
+    }
+  }
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  _samples = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
+  if (_samples == 1) _samples = 0;
+
+  glGenTextures(1, &_impl->white);
+  glBindTexture(GL_TEXTURE_2D, _impl->white);
+  const uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenVertexArrays(1, &_impl->streamVao);
+  glGenBuffers(1, &_impl->streamVbo);
+  glGenBuffers(1, &_impl->streamIbo);
+  glBindVertexArray(_impl->streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _impl->streamVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _impl->streamIbo);
+  glEnableVertexAttribArray(ATTRIBUTE_POSITION);
+  glVertexAttribPointer(ATTRIBUTE_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(StreamVertex),
+                        reinterpret_cast<void*>(offsetof(StreamVertex, position)));
+  glEnableVertexAttribArray(ATTRIBUTE_UV);
+  glVertexAttribPointer(ATTRIBUTE_UV, 2, GL_FLOAT, GL_FALSE, sizeof(StreamVertex),
+                        reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
+  glEnableVertexAttribArray(ATTRIBUTE_COLOR);
+  glVertexAttribPointer(ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(StreamVertex),
+                        reinterpret_cast<void*>(offsetof(StreamVertex, color)));
+  glDisableVertexAttribArray(ATTRIBUTE_NORMAL);
+  glBindVertexArray(0);
+  glVertexAttrib3f(ATTRIBUTE_NORMAL, 0, 0, -1);
+
+  // Front faces are clockwise in the engine's left-handed convention.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  _impl->initialized = true;
+  return true;
+}
+
+std::string GlRenderDevice::DescribeContext() const {
+  auto str = [](GLenum e) {
+    const GLubyte* s = glGetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return str(GL_VERSION) + " | " + str(GL_RENDERER);
+}
+
+void GlRenderDevice::BeginFrame(int screenWidth, int screenHeight) {
+  Impl& m = *_impl;
+  m.ReleaseDead();
+  _stats.passes = 0;
+  _stats.drawCalls = 0;
+  _stats.triangles = 0;
+  screenWidth = std::max(screenWidth, 1);
+  screenHeight = std::max(screenHeight, 1);
+  if (m.frame.fbo == 0 || m.screenWidth != screenWidth || m.screenHeight != screenHeight) {
+    m.screenWidth = screenWidth;
+    m.screenHeight = screenHeight;
+    if (!CreateTarget(m.frame, screenWidth, screenHeight, _samples, true))
+      Log::Error("The frame target " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
+                 " is not framebuffer-complete");
+    if (_samples > 0) CreateTarget(m.resolved, screenWidth, screenHeight, 0, false);
+  }
+}
+
+void GlRenderDevice::Execute(const RenderPass& pass) {
+  Impl& m = *_impl;
+  ++_stats.passes;
+  GpuTarget* target = pass.target ? m.TargetFor(*pass.target) : &m.frame;
+  glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+  const RectInt& vp = pass.viewport;
+  glViewport(vp.x, vp.y, vp.width, vp.height);
+
+  if (pass.clearColor || pass.clearDepth) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    GLbitfield bits = 0;
+    if (pass.clearColor) {
+      glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (pass.clearDepth) {
+      glDepthMask(GL_TRUE);
+      bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  if (pass.commands.empty()) return;
+
+  if (!pass.streamVertices.empty()) {
+    glBindVertexArray(m.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.streamVertices.size() * sizeof(StreamVertex)),
+                 pass.streamVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.streamIndices.size() * sizeof(uint32_t)),
+                 pass.streamIndices.data(), GL_STREAM_DRAW);
+  }
+
+  Matrix4x4 viewProj = pass.projection * pass.view;
+  Vector3 toLight = pass.light.enabled ? -pass.light.direction : Vector3(0, 1, 0);
+  Color lightColor = pass.light.enabled ? pass.light.color : Color::Black();
+
+  int boundProgram = -1;
+  int blend = -1, cull = -1, depthTest = -1, depthWrite = -1, scissor = -1;
+  GLuint boundVao = 0;
+  glActiveTexture(GL_TEXTURE0);
+  for (const DrawCommand& c : pass.commands) {
+    GLsizei count = 0;
+    const GpuMesh* gm = nullptr;
+    if (c.mesh) {
+      if (c.mesh->triangles().empty()) continue;
+      gm = m.MeshFor(*c.mesh);
+      count = gm->indexCount;
+      if (m.vaoChanged) {
+        boundVao = ~0u;
+        m.vaoChanged = false;
+      }
+    } else {
+      count = static_cast<GLsizei>(c.indexCount);
+    }
+    if (count == 0) continue;
+
+    int p = static_cast<int>(c.program);
+    const Program& prog = m.programs[static_cast<size_t>(p)];
+    if (p != boundProgram) {
+      glUseProgram(prog.id);
+      glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      if (prog.toLight >= 0) glUniform3f(prog.toLight, toLight.x, toLight.y, toLight.z);
+      if (prog.lightColor >= 0) glUniform3f(prog.lightColor, lightColor.r, lightColor.g, lightColor.b);
+      if (prog.ambient >= 0) glUniform3f(prog.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+      boundProgram = p;
+    }
+    int wantBlend = c.blend == EBlendMode::Alpha ? 1 : 0;
+    if (wantBlend != blend) {
+      if (wantBlend) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      blend = wantBlend;
+    }
+    int wantCull = c.cull == ECullMode::Back ? 1 : 0;
+    if (wantCull != cull) {
+      wantCull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      cull = wantCull;
+    }
+    if (int want = c.depthTest ? 1 : 0; want != depthTest) {
+      if (want) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+      } else {
+        glDisable(GL_DEPTH_TEST);
+      }
+      depthTest = want;
+    }
+    if (int want = c.depthWrite ? 1 : 0; want != depthWrite) {
+      glDepthMask(want ? GL_TRUE : GL_FALSE);
+      depthWrite = want;
+    }
+    int wantScissor = c.clip.width > 0 ? 1 : 0;
+    if (wantScissor) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(c.clip.x, c.clip.y, c.clip.width, std::max(c.clip.height, 0));
+    } else if (scissor != 0) {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    scissor = wantScissor;
+
+    glUniformMatrix4fv(prog.model, 1, GL_FALSE, glm::value_ptr(c.model));
+    if (prog.normalMatrix >= 0) {
+      glm::mat3 nm = glm::inverseTranspose(glm::mat3(c.model));
+      glUniformMatrix3fv(prog.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
+    }
+    if (prog.color >= 0) glUniform4f(prog.color, c.color.r, c.color.g, c.color.b, c.color.a);
+    if (prog.texST >= 0)
+      glUniform4f(prog.texST, c.textureScaleOffset.x, c.textureScaleOffset.y, c.textureScaleOffset.z,
+                  c.textureScaleOffset.w);
+    glBindTexture(GL_TEXTURE_2D, m.TextureFor(c.texture));
+
+    GLuint vao = gm ? gm->vao : m.streamVao;
+    if (vao != boundVao) {
+      glBindVertexArray(vao);
+      boundVao = vao;
+    }
+    const void* offset = gm ? nullptr : reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * 4);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
+    ++_stats.drawCalls;
+    ++_stats.totalDrawCalls;
+    _stats.triangles += count / 3;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderDevice::EndFrame() {
+  Impl& m = *_impl;
+  if (m.frame.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolved.fbo);
+    glBlitFramebuffer(0, 0, m.screenWidth, m.screenHeight, 0, 0, m.screenWidth, m.screenHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ++_stats.frames;
+}
+
+void GlRenderDevice::Present() {
+  Impl& m = *_impl;
+  const GpuTarget& done = m.FinishedFrame();
+  if (!done.fbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, done.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _windowFramebuffer);
+  glBlitFramebuffer(0, 0, done.width, done.height, 0, 0, done.width, done.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (_swap) _swap();
+}
+
+bool GlRenderDevice::ReadPixels(const RenderTexture* source, const RectInt& rect, std::vector<uint8_t>* rgba,
+                                std::string* error) {
+  Impl& m = *_impl;
+  const GpuTarget* t = source ? m.TargetFor(*source) : &m.FinishedFrame();
+  if (!t->fbo) {
+    if (error) *error = "nothing has been rendered yet";
+    return false;
+  }
+  if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.xMax() > t->width ||
+      rect.yMax() > t->height) {
+    if (error)
+      *error = "read rectangle " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+               std::to_string(rect.width) + "x" + std::to_string(rect.height) + " is outside the " +
+               std::to_string(t->width) + "x" + std::to_string(t->height) + " target";
+    return false;
+  }
+  rgba->resize(static_cast<size_t>(rect.width) * rect.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
+}
+
+}  // namespace engine

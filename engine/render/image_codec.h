@@ -1,0 +1,29 @@
+#pragma once
+// PNG and JPEG coding (stb_image, stb_image_write). Pixels are RGBA8 rows from the bottom
+// row up, the engine's image convention; the files themselves store rows from the top.
+// Decoding never filters or alters pixel values: a level image reads back byte for byte.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, bottom row first
+};
+
+// PNG or JPEG (or any format stb_image reads) from memory. False with a reason on failure.
+bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error = nullptr);
+bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::string* error = nullptr);
+
+// Rows bottom-up in, file bytes out. Empty on failure.
+std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height);
+std::vector<uint8_t> EncodeJpg(const uint8_t* rgba, int width, int height, int quality = 75);
+bool WritePngFile(const std::filesystem::path& path, const uint8_t* rgba, int width, int height,
+                  std::string* error = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/render/overlay.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+struct Drawer {
+  int id;
+  int order;
+  std::function<void()> fn;
+};
+
+struct OverlayState {
+  std::vector<OverlayQuad> quads;
+  std::vector<Drawer> drawers;
+  uint64_t sequence = 0;
+  int nextDrawerId = 1;
+};
+
+OverlayState& State() {
+  static OverlayState s;
+  return s;
+}
+
+}  // namespace
+
+void Overlay::AddQuad(int sortingOrder, const Rect& pixels, const Color& color, std::shared_ptr<Texture> texture,
+                      const Rect& uv, const std::optional<Rect>& clip) {
+  AddQuad(sortingOrder,
+          {Vector2(pixels.xMin(), pixels.yMin()), Vector2(pixels.xMin(), pixels.yMax()),
+           Vector2(pixels.xMax(), pixels.yMax()), Vector2(pixels.xMax(), pixels.yMin())},
+          {Vector2(uv.xMin(), uv.yMin()), Vector2(uv.xMin(), uv.yMax()), Vector2(uv.xMax(), uv.yMax()),
+           Vector2(uv.xMax(), uv.yMin())},
+          color, std::move(texture), clip);
+}
+
+void Overlay::AddQuad(int sortingOrder, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
+                      const Color& color, std::shared_ptr<Texture> texture, const std::optional<Rect>& clip) {
+  OverlayQuad q;
+  q.sortingOrder = sortingOrder;
+  q.sequence = State().sequence++;
+  q.corners = corners;
+  q.uvs = uvs;
+  q.color = color;
+  q.texture = std::move(texture);
+  q.clip = clip;
+  State().quads.push_back(std::move(q));
+}
+
+void Overlay::AddText(int sortingOrder, Font& font, std::string_view utf8, const TextSettings& settings,
+                      const std::optional<Rect>& clip) {
+  std::vector<GlyphQuad> glyphs;
+  font.LayoutText(utf8, settings, &glyphs);
+  AddGlyphs(sortingOrder, font, glyphs, settings.color, clip);
+}
+
+void Overlay::AddGlyphs(int sortingOrder, const Font& font, const std::vector<GlyphQuad>& glyphs, const Color& color,
+                        const std::optional<Rect>& clip) {
+  std::shared_ptr<Texture> atlas = font.atlas();
+  for (const GlyphQuad& g : glyphs) AddQuad(sortingOrder, g.rect, color, atlas, g.uv, clip);
+}
+
+int Overlay::AddDrawer(std::function<void()> drawer, int order) {
+  auto& list = State().drawers;
+  int id = State().nextDrawerId++;
+  auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Drawer& d) { return o < d.order; });
+  list.insert(at, Drawer{id, order, std::move(drawer)});
+  return id;
+}
+
+void Overlay::RemoveDrawer(int id) {
+  std::erase_if(State().drawers, [id](const Drawer& d) { return d.id == id; });
+}
+
+std::vector<OverlayQuad> Overlay::TakeFrame() {
+  // A drawer may add or remove drawers: run a snapshot.
+  std::vector<Drawer> drawers = State().drawers;
+  for (const Drawer& d : drawers) {
+    auto& now = State().drawers;
+    bool stillThere = std::any_of(now.begin(), now.end(), [&](const Drawer& x) { return x.id == d.id; });
+    if (stillThere && d.fn) d.fn();
+  }
+  std::vector<OverlayQuad> out;
+  out.swap(State().quads);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const OverlayQuad& a, const OverlayQuad& b) { return a.sortingOrder < b.sortingOrder; });
+  return out;
+}
+
+void Overlay::Clear() { State().quads.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+int WrapCoord(int v, int size, ETextureWrapMode mode) {
+  if (mode == ETextureWrapMode::Repeat) {
+    int m = v % size;
+    return m < 0 ? m + size : m;
+  }
+  return std::clamp(v, 0, size - 1);
+}
+
+}  // namespace
+
+Color32 Color32::FromColor(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+Texture2D::Texture2D(int width, int height, bool mipChain) : _mipmaps(mipChain) {
+  Reinitialize(width, height);
+}
+
+void Texture2D::Reinitialize(int width, int height) {
+  _width = std::max(width, 0);
+  _height = std::max(height, 0);
+  _pixels.assign(static_cast<size_t>(_width) * _height, Color32{});
+  MarkDirty();
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromMemory(std::span<const uint8_t> bytes, std::string* error) {
+  auto t = std::make_shared<Texture2D>(0, 0);
+  if (!t->LoadImage(bytes, error)) return nullptr;
+  return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& path, std::string* error) {
+  DecodedImage img;
+  if (!DecodeImageFile(path, &img, error)) return nullptr;
+  auto t = std::make_shared<Texture2D>(0, 0);
+  t->_width = img.width;
+  t->_height = img.height;
+  t->_pixels.resize(static_cast<size_t>(img.width) * img.height);
+  std::memcpy(t->_pixels.data(), img.rgba.data(), img.rgba.size());
+  t->name = path.stem().string();
+  t->MarkDirty();
+  return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
+  static std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> cache;
+  std::string key = Resources::NormalisePath(resourcePath);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::filesystem::path file = Resources::FindFile(key, {".png", ".jpg", ".jpeg"});
+  if (file.empty()) return nullptr;
+  std::string error;
+  auto t = FromFile(file, &error);
+  if (!t) {
+    Log::Error(error);
+    return nullptr;
+  }
+  cache[key] = t;
+  return t;
+}
+
+const std::shared_ptr<Texture2D>& Texture2D::WhiteTexture() {
+  static const std::shared_ptr<Texture2D> white = [] {
+    auto t = std::make_shared<Texture2D>(1, 1);
+    t->name = "White";
+    t->Fill({255, 255, 255, 255});
+    return t;
+  }();
+  return white;
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
+  DecodedImage img;
+  if (!DecodeImage(bytes, &img, error)) return false;
+  _width = img.width;
+  _height = img.height;
+  _pixels.resize(static_cast<size_t>(img.width) * img.height);
+  std::memcpy(_pixels.data(), img.rgba.data(), img.rgba.size());
+  MarkDirty();
+  return true;
+}
+
+int Texture2D::Index(int x, int y) const {
+  return WrapCoord(y, _height, wrapMode) * _width + WrapCoord(x, _width, wrapMode);
+}
+
+Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+  if (_pixels.empty()) return {};
+  return _pixels[Index(x, y)];
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+  std::vector<Color> out;
+  out.reserve(_pixels.size());
+  for (const Color32& p : _pixels) out.push_back(p.ToColor());
+  return out;
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+  if (_pixels.empty()) return Color::Clear();
+  float fx = u * _width - 0.5f, fy = v * _height - 0.5f;
+  int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  float tx = fx - x0, ty = fy - y0;
+  Color c00 = GetPixel(x0, y0), c10 = GetPixel(x0 + 1, y0), c01 = GetPixel(x0, y0 + 1), c11 = GetPixel(x0 + 1, y0 + 1);
+  return Lerp(Lerp(c00, c10, tx), Lerp(c01, c11, tx), ty);
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) { SetPixel32(x, y, Color32::FromColor(c)); }
+
+void Texture2D::SetPixel32(int x, int y, const Color32& c) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  _pixels[static_cast<size_t>(y) * _width + x] = c;
+}
+
+void Texture2D::SetPixels(const std::vector<Color>& pixels) {
+  if (pixels.size() != _pixels.size()) {
+    Log::Error("Texture2D.SetPixels: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(_width) +
+               "x" + std::to_string(_height) + " texture");
+    return;
+  }
+  for (size_t i = 0; i < pixels.size(); ++i) _pixels[i] = Color32::FromColor(pixels[i]);
+}
+
+void Texture2D::SetPixels32(std::vector<Color32> pixels) {
+  if (pixels.size() != _pixels.size()) {
+    Log::Error("Texture2D.SetPixels32: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(_width) +
+               "x" + std::to_string(_height) + " texture");
+    return;
+  }
+  _pixels = std::move(pixels);
+}
+
+void Texture2D::Fill(const Color32& c) { std::fill(_pixels.begin(), _pixels.end(), c); }
+
+bool Texture2D::ReadPixels(const RenderTexture* source, const RectInt& rect, int destX, int destY, std::string* error) {
+  std::vector<uint8_t> rgba;
+  if (!RenderSystem::ReadPixels(source, rect, &rgba, error)) return false;
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * rect.width + x) * 4];
+      SetPixel32(destX + x, destY + y, {p[0], p[1], p[2], p[3]});
+    }
+  Apply();
+  return true;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const { return EncodePng(rawData(), _width, _height); }
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const { return EncodeJpg(rawData(), _width, _height, quality); }
+bool Texture2D::SavePng(const std::filesystem::path& path, std::string* error) const {
+  return WritePngFile(path, rawData(), _width, _height, error);
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits) : _depthBits(depthBits) {
+  _width = std::max(width, 1);
+  _height = std::max(height, 1);
+}
+
+void RenderTexture::Resize(int width, int height) {
+  _width = std::max(width, 1);
+  _height = std::max(height, 1);
+  MarkDirty();
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// Textures. Texture2D keeps its pixels in memory (RGBA8, row 0 at the bottom), so code can
+// read them pixel by pixel; changes reach the GPU on Apply(). RenderTexture lives on the GPU
+// only: cameras draw into it and its pixels are read back through Texture2D::ReadPixels.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/render/gpu_resource.h"
+#include "engine/render/rect.h"
+
+namespace engine {
+
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+
+  constexpr Color32() = default;
+  constexpr Color32(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) : r(red), g(green), b(blue), a(alpha) {}
+  static Color32 FromColor(const Color& c);
+  Color ToColor() const { return Color::FromBytes(r, g, b, a); }
+  bool operator==(const Color32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+// Point: nearest texel, no blending (level images, pixel art). Bilinear: blended texels.
+// Trilinear: bilinear with mipmaps.
+enum class EFilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class ETextureWrapMode { Repeat = 0, Clamp = 1 };
+
+class RenderTexture;
+
+class Texture : public Object, public GpuResource {
+ public:
+  std::string name;
+  EFilterMode filterMode = EFilterMode::Bilinear;
+  ETextureWrapMode wrapMode = ETextureWrapMode::Clamp;
+
+  int width() const { return _width; }
+  int height() const { return _height; }
+  virtual bool isRenderTexture() const { return false; }
+  std::string TypeName() const override { return "Texture"; }
+
+ protected:
+  int _width = 0;
+  int _height = 0;
+};
+
+class Texture2D : public Texture {
+ public:
+  // Every pixel transparent black.
+  Texture2D(int width, int height, bool mipChain = false);
+  std::string TypeName() const override { return "Texture2D"; }
+
+  // A PNG or JPEG file; none (and the reason) when it cannot be read.
+  static std::shared_ptr<Texture2D> FromFile(const std::filesystem::path& path, std::string* error = nullptr);
+  static std::shared_ptr<Texture2D> FromMemory(std::span<const uint8_t> bytes, std::string* error = nullptr);
+  // An image of the resource store by path without extension ("Levels/World1/Level3"),
+  // loaded once and shared; none when no .png/.jpg/.jpeg file has that path.
+  static std::shared_ptr<Texture2D> Load(std::string_view resourcePath);
+  // One pixel, white: what materials without a texture sample.
+  static const std::shared_ptr<Texture2D>& WhiteTexture();
+
+  // Replaces size and pixels with a decoded PNG or JPEG. On failure the texture is unchanged.
+  bool LoadImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
+  void Reinitialize(int width, int height);
+
+  // (0, 0) is the bottom-left pixel. Outside the image the coordinates clamp, or wrap with Repeat.
+  Color GetPixel(int x, int y) const;
+  Color32 GetPixel32(int x, int y) const;
+  // Every pixel, row by row from the bottom row up.
+  std::vector<Color> GetPixels() const;
+  const std::vector<Color32>& GetPixels32() const { return _pixels; }
+  // Filtered read at texture coordinates (0, 0) bottom-left to (1, 1) top-right.
+  Color GetPixelBilinear(float u, float v) const;
+
+  // Writes stay in memory until Apply() sends them to the GPU. Writes outside the image are ignored.
+  void SetPixel(int x, int y, const Color& c);
+  void SetPixel32(int x, int y, const Color32& c);
+  void SetPixels(const std::vector<Color>& pixels);
+  void SetPixels32(std::vector<Color32> pixels);
+  void Fill(const Color32& c);
+  void Apply() { MarkDirty(); }
+
+  // Copies pixels of a render texture (none: the screen) into this texture at (destX, destY),
+  // then applies. False when the active render device cannot read pixels back.
+  bool ReadPixels(const RenderTexture* source, const RectInt& rect, int destX, int destY, std::string* error = nullptr);
+
+  std::vector<uint8_t> EncodeToPNG() const;
+  std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
+  bool SavePng(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+  bool mipmaps() const { return _mipmaps; }
+  const uint8_t* rawData() const { return reinterpret_cast<const uint8_t*>(_pixels.data()); }
+
+ private:
+  int Index(int x, int y) const;
+  std::vector<Color32> _pixels;
+  bool _mipmaps = false;
+};
+
+class RenderTexture : public Texture {
+ public:
+  // depthBits 0 gives a colour-only target.
+  RenderTexture(int width, int height, int depthBits = 24);
+  std::string TypeName() const override { return "RenderTexture"; }
+  bool isRenderTexture() const override { return true; }
+  int depthBits() const { return _depthBits; }
+  void Resize(int width, int height);
+
+ private:
+  int _depthBits;
+};
+
+}  // namespace engine
