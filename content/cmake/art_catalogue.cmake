@@ -1,0 +1,33 @@
+# Writes the sprite catalogue of the rendered art: for every drawing, its size in pixels
+# and its pivot, which is where the drawing's own origin (0, 0) lies in its viewBox,
+# measured as a fraction of the picture from its bottom-left corner.
+# cmake -DART_SRC=<content/art> -DOUT=<.../Art/Sprites.json> -P art_catalogue.cmake
+file(GLOB_RECURSE svgs ${ART_SRC}/*.svg)
+list(SORT svgs)
+set(entries "")
+foreach(svg ${svgs})
+  file(RELATIVE_PATH rel ${ART_SRC} ${svg})
+  string(REGEX REPLACE "\\.svg$" "" name ${rel})
+  file(READ ${svg} text LIMIT 2048)
+  string(REGEX MATCH "viewBox=\"([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\"" found "${text}")
+  if(NOT found)
+    message(FATAL_ERROR "${svg}: no viewBox=\"x y width height\"")
+  endif()
+  set(x ${CMAKE_MATCH_1})
+  set(y ${CMAKE_MATCH_2})
+  set(w ${CMAKE_MATCH_3})
+  set(h ${CMAKE_MATCH_4})
+  # The pivot as thousandths, to stay in integer arithmetic.
+  math(EXPR px "(-1000 * (${x})) / (${w})")
+  math(EXPR py "(1000 * ((${h}) + (${y}))) / (${h})")
+  string(APPEND entries "    \"Art/${name}\": { \"size\": [${w}, ${h}], \"pivot\": [${px}, ${py}] },\n")
+endforeach()
+string(REGEX REPLACE ",\n$" "\n" entries "${entries}")
+set(json "{\n  \"$type\": \"SpriteCatalogue\",\n  \"pixelsPerUnit\": 256,\n  \"pivotScale\": 1000,\n  \"sprites\": {\n${entries}  }\n}\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+  if(old STREQUAL json)
+    return()
+  endif()
+endif()
+file(WRITE ${OUT} "${json}")
