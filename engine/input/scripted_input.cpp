@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/storage.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -237,23 +236,15 @@ std::optional<ScriptedInput> ScriptedInput::FromText(std::string_view text, std:
   return script;
 }
 
-bool ScriptedInput::Save(const std::filesystem::path& file) const {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << ToText();
-  out.flush();
-  return static_cast<bool>(out);
-}
+bool ScriptedInput::Save(const std::filesystem::path& file) const { return Storage::WriteTextAtomic(file, ToText()); }
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  auto text = Storage::ReadText(file);
+  if (!text) {
     if (error) *error = "cannot read " + file.string();
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromText(text.str(), error);
+  return FromText(*text, error);
 }
 
 int ScriptedInput::Play() const {
