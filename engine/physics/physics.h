@@ -22,8 +22,8 @@ class Physics {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(layerMask) >> layer) & 1u) != 0;
   }
 
-  // Every collider the ray enters within maxDistance, nearest first (callers must not rely on
-  // the order; the host engine gives none). A ray that starts inside a box does not hit it.
+  // Every collider the ray enters within maxDistance, nearest first (an ordering only for
+  // convenience: callers that need an order sort). A ray that starts inside a box misses it.
   static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = INFINITE_DISTANCE,
                                             int layerMask = DEFAULT_RAYCAST_LAYERS);
   // The nearest hit.
