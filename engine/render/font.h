@@ -20,25 +20,26 @@
 
 namespace engine {
 
-enum class ETextAnchor {
-  UpperLeft = 0,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
-
 struct TextSettings {
+  // Where the lines sit in the box; same values as the interface's text anchors.
+  enum class EAnchor {
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+  };
+
   // Em size in pixels.
   float fontSize = 32.0f;
   Color color = Color::White();
   // Layout box in screen pixels; lines are placed inside it by the anchor (they may overflow).
   Rect box;
-  ETextAnchor anchor = ETextAnchor::UpperLeft;
+  EAnchor anchor = EAnchor::UpperLeft;
   // Break lines between words (or inside words longer than the box) to fit box.width.
   bool wrap = false;
   float lineSpacing = 1.0f;

@@ -25,27 +25,50 @@ OverlayState& State() {
 
 }  // namespace
 
-void Overlay::AddQuad(int sortingOrder, const Rect& pixels, const Color& color, std::shared_ptr<Texture> texture,
-                      const Rect& uv, const std::optional<Rect>& clip) {
-  AddQuad(sortingOrder,
-          {Vector2(pixels.xMin(), pixels.yMin()), Vector2(pixels.xMin(), pixels.yMax()),
-           Vector2(pixels.xMax(), pixels.yMax()), Vector2(pixels.xMax(), pixels.yMin())},
-          {Vector2(uv.xMin(), uv.yMin()), Vector2(uv.xMin(), uv.yMax()), Vector2(uv.xMax(), uv.yMax()),
-           Vector2(uv.xMax(), uv.yMin())},
-          color, std::move(texture), clip);
+namespace {
+
+std::array<Vector2, 4> Corners(const Rect& r) {
+  return {Vector2(r.xMin(), r.yMin()), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMax()),
+          Vector2(r.xMax(), r.yMin())};
 }
 
-void Overlay::AddQuad(int sortingOrder, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
-                      const Color& color, std::shared_ptr<Texture> texture, const std::optional<Rect>& clip) {
+void Queue(int sortingOrder, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
+           const Color& color, const Texture* texture, std::shared_ptr<const Texture> keepAlive,
+           const std::optional<Rect>& clip) {
   OverlayQuad q;
   q.sortingOrder = sortingOrder;
   q.sequence = State().sequence++;
   q.corners = corners;
   q.uvs = uvs;
   q.color = color;
-  q.texture = std::move(texture);
+  q.texture = texture;
+  q.keepAlive = std::move(keepAlive);
   q.clip = clip;
   State().quads.push_back(std::move(q));
+}
+
+}  // namespace
+
+void Overlay::AddQuad(int sortingOrder, const Rect& pixels, const Color& color, std::shared_ptr<Texture> texture,
+                      const Rect& uv, const std::optional<Rect>& clip) {
+  const Texture* raw = texture.get();
+  Queue(sortingOrder, Corners(pixels), Corners(uv), color, raw, std::move(texture), clip);
+}
+
+void Overlay::AddQuad(int sortingOrder, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
+                      const Color& color, std::shared_ptr<Texture> texture, const std::optional<Rect>& clip) {
+  const Texture* raw = texture.get();
+  Queue(sortingOrder, corners, uvs, color, raw, std::move(texture), clip);
+}
+
+void Overlay::AddQuad(int sortingOrder, const Rect& pixels, const Color& color, const Texture* texture,
+                      const Rect& uv, const std::optional<Rect>& clip) {
+  Queue(sortingOrder, Corners(pixels), Corners(uv), color, texture, nullptr, clip);
+}
+
+void Overlay::AddQuad(int sortingOrder, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
+                      const Color& color, const Texture* texture, const std::optional<Rect>& clip) {
+  Queue(sortingOrder, corners, uvs, color, texture, nullptr, clip);
 }
 
 void Overlay::AddText(int sortingOrder, Font& font, std::string_view utf8, const TextSettings& settings,

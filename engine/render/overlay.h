@@ -13,7 +13,7 @@
 //
 //   Overlay::AddQuad(100, Rect(20, 20, 200, 60), Color(1, 0.8f, 0.3f));          // solid
 //   Overlay::AddQuad(100, Rect(20, 20, 64, 64), Color::White(), iconTexture);      // textured
-//   TextSettings t; t.fontSize = 28; t.box = Rect(20, 20, 200, 60); t.anchor = ETextAnchor::MiddleCenter;
+//   TextSettings t; t.fontSize = 28; t.box = Rect(20, 20, 200, 60); t.anchor = TextSettings::EAnchor::MiddleCenter;
 //   Overlay::AddText(100, *Font::Default(), "Jouer", t);
 #include <array>
 #include <cstdint>
@@ -37,7 +37,8 @@ struct OverlayQuad {
   std::array<Vector2, 4> corners{};
   std::array<Vector2, 4> uvs{};
   Color color = Color::White();
-  std::shared_ptr<Texture> texture;  // none: solid colour
+  const Texture* texture = nullptr;  // none: solid colour
+  std::shared_ptr<const Texture> keepAlive;  // set when submitted with shared ownership
   std::optional<Rect> clip;
 };
 
@@ -50,6 +51,12 @@ class Overlay {
   static void AddQuad(int sortingOrder, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
                       const Color& color, std::shared_ptr<Texture> texture = nullptr,
                       const std::optional<Rect>& clip = std::nullopt);
+  // Borrowing forms: the texture must stay alive until the frame is drawn, which holds for
+  // textures owned by live objects when called from a drawer (AddDrawer).
+  static void AddQuad(int sortingOrder, const Rect& pixels, const Color& color, const Texture* texture,
+                      const Rect& uv = Rect(0, 0, 1, 1), const std::optional<Rect>& clip = std::nullopt);
+  static void AddQuad(int sortingOrder, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
+                      const Color& color, const Texture* texture, const std::optional<Rect>& clip = std::nullopt);
   // Lays out and queues text (settings.color tints it).
   static void AddText(int sortingOrder, Font& font, std::string_view utf8, const TextSettings& settings,
                       const std::optional<Rect>& clip = std::nullopt);

@@ -244,7 +244,7 @@ void RenderSystem::BuildOverlayPass(const std::vector<OverlayQuad>& quads, int w
       p[i] = Vector3(q.corners[i], 0);
       uv[i] = q.uvs[i];
     }
-    const Texture* texture = q.texture.get();
+    const Texture* texture = q.texture;
     uint32_t first = AppendQuad(*pass, p, uv, q.color);
     if (!pass->commands.empty() && SameBatch(pass->commands.back(), EShaderProgram::Ui, texture, Color::White(), clip)) {
       pass->commands.back().indexCount += 6;

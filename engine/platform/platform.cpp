@@ -1,0 +1,253 @@
+#include "engine/platform/platform.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/platform/ui_overlay_bridge.h"
+#include "engine/render/gl_render_device.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+namespace {
+
+struct PlatformState {
+  bool initialized = false;
+  bool headless = false;
+  bool quit = false;
+  bool fullscreen = false;
+  bool sdlVideo = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::string renderer = "null";
+};
+
+PlatformState& State() {
+  static PlatformState s;
+  return s;
+}
+
+float DisplayDpi(SDL_Window* window) {
+  float ddpi = 0;
+  int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  if (SDL_GetDisplayDPI(std::max(display, 0), &ddpi, nullptr, nullptr) != 0) return 96.0f;
+  return ddpi;
+}
+
+void RefreshScreen() {
+  PlatformState& s = State();
+  if (!s.window) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(s.window, &w, &h);
+  Screen::UpdateFromWindow(w, h, DisplayDpi(s.window), s.fullscreen);
+}
+
+SdlWindowSize WindowSize() {
+  SdlWindowSize size;
+  SDL_GetWindowSize(State().window, &size.width, &size.height);
+  SDL_GL_GetDrawableSize(State().window, &size.pixelWidth, &size.pixelHeight);
+  return size;
+}
+
+// A GL context of the given kind on a new window; none (and SDL's reason) when the driver refuses.
+bool OpenWindow(const PlatformConfig& config, bool gles, std::string* error) {
+  PlatformState& s = State();
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Frames are drawn off-screen with their own depth buffer; the window only shows them.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(config.width, 1), std::max(config.height, 1), flags);
+  if (!s.window) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) {
+    if (error) *error = std::string(gles ? "no GLES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void ApplyFullscreen(bool fullscreen) {
+  PlatformState& s = State();
+  if (!s.window) {
+    s.fullscreen = fullscreen;
+    return;
+  }
+  if (SDL_SetWindowFullscreen(s.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
+    return;
+  }
+  s.fullscreen = fullscreen;
+  RefreshScreen();
+}
+
+}  // namespace
+
+bool Platform::Init(const PlatformConfig& config, std::string* error) {
+  if (State().initialized) Shutdown();
+  PlatformState& s = State();
+  s = PlatformState{};
+  s.headless = config.headless;
+  s.fullscreen = config.fullscreen;
+
+  Input::Install();
+  UiSystem::Install();
+  UiOverlayBridge::Install();
+
+  if (config.headless) {
+    Screen::SetResizeHandler(nullptr);
+    Screen::UpdateFromWindow(config.width, config.height, 96.0f, false);
+    RenderSystem::SetDevice(std::make_unique<NullRenderDevice>());
+    RenderSystem::Install();
+    AudioDevice::Open(false);
+    s.initialized = true;
+    return true;
+  }
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return false;
+  }
+  s.sdlVideo = true;
+  std::string reason;
+  bool gles = false;
+  if (!OpenWindow(config, false, &reason)) {
+    std::string esReason;
+    if (!OpenWindow(config, true, &esReason)) {
+      if (error) *error = reason + "; " + esReason;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      s.sdlVideo = false;
+      return false;
+    }
+    gles = true;
+  }
+  SDL_GL_MakeCurrent(s.window, s.context);
+  if (config.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("No vsync on this display");
+  if (!config.vsync) SDL_GL_SetSwapInterval(0);
+
+  auto device = std::make_unique<GlRenderDevice>();
+  if (!device->Initialize(gles ? EGlslDialect::Essl300 : EGlslDialect::Glsl330, config.msaaSamples, &reason)) {
+    if (error) *error = "renderer: " + reason;
+    device.reset();
+    SDL_GL_DeleteContext(s.context);
+    SDL_DestroyWindow(s.window);
+    s.context = nullptr;
+    s.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.sdlVideo = false;
+    return false;
+  }
+  SDL_Window* window = s.window;
+  device->SetSwapCallback([window] { SDL_GL_SwapWindow(window); });
+  s.renderer = std::string(gles ? "GLES " : "GL ") + device->DescribeContext() + " (" +
+               std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ")";
+  Log::Info("Renderer: " + s.renderer);
+  RenderSystem::SetDevice(std::move(device));
+  RenderSystem::Install();
+
+  RefreshScreen();
+  Screen::SetResizeHandler([](int w, int h, bool fullscreen) {
+    PlatformState& st = State();
+    if (fullscreen != st.fullscreen) ApplyFullscreen(fullscreen);
+    if (!st.fullscreen && st.window) SDL_SetWindowSize(st.window, w, h);
+    RefreshScreen();
+  });
+
+  AudioDevice::Open(config.audio);
+  s.initialized = true;
+  return true;
+}
+
+void Platform::PumpEvents() {
+  PlatformState& s = State();
+  if (!s.initialized || s.headless || !s.window) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.quit = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+          RefreshScreen();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+          ApplyFullscreen(!s.fullscreen);
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    SdlInput::HandleEvent(e, WindowSize());
+  }
+}
+
+bool Platform::quitRequested() { return State().quit || Engine::Instance().quitRequested(); }
+
+bool Platform::SaveScreenshot(const std::string& pngPath, std::string* error) {
+  int w = Screen::width(), h = Screen::height();
+  std::vector<uint8_t> rgba;
+  std::string reason;
+  if (!RenderSystem::ReadPixels(nullptr, RectInt(0, 0, w, h), &rgba, &reason)) {
+    if (error) *error = "screenshot: " + reason;
+    return false;
+  }
+  // The window shows the frame opaque, whatever alpha the drawing left behind.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  if (!WritePngFile(pngPath, rgba.data(), w, h, &reason)) {
+    if (error) *error = "screenshot: " + reason;
+    return false;
+  }
+  return true;
+}
+
+void Platform::Shutdown() {
+  PlatformState& s = State();
+  if (!s.initialized) return;
+  AudioDevice::Close();
+  UiOverlayBridge::Uninstall();
+  RenderSystem::Uninstall();
+  Screen::SetResizeHandler(nullptr);
+  // GL objects go while their context is still current.
+  RenderSystem::SetDevice(std::make_unique<NullRenderDevice>());
+  if (s.context) SDL_GL_DeleteContext(s.context);
+  if (s.window) SDL_DestroyWindow(s.window);
+  if (s.sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  s = PlatformState{};
+}
+
+bool Platform::initialized() { return State().initialized; }
+bool Platform::headless() { return State().headless; }
+int Platform::screenWidth() { return Screen::width(); }
+int Platform::screenHeight() { return Screen::height(); }
+void Platform::SetFullscreen(bool fullscreen) { ApplyFullscreen(fullscreen); }
+bool Platform::fullscreen() { return State().fullscreen; }
+std::string Platform::rendererDescription() { return State().renderer; }
+
+}  // namespace engine

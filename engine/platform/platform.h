@@ -1,0 +1,56 @@
+#pragma once
+// The window, its GL context and the per-frame plumbing between SDL and the engine.
+//
+//   PlatformConfig config;                  // 1280 x 720 window, sound on
+//   std::string error;
+//   if (!Platform::Init(config, &error)) { ... }
+//   while (!Platform::quitRequested()) {
+//     Platform::PumpEvents();
+//     Engine::Instance().RunFrame(dt);      // draws at the Render step, swaps at EndOfFrame
+//   }
+//   Platform::Shutdown();
+//
+// Headless runs (config.headless) open no window and no sound device: rendering goes to the
+// null device, Screen keeps the configured size. With SDL_VIDEODRIVER=offscreen a real GL
+// context is made without a display (Mesa's software rasteriser), so screenshots work in CI.
+#include <string>
+
+namespace engine {
+
+struct PlatformConfig {
+  bool headless = false;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string title = "Brookmere";
+  bool audio = true;
+  // Samples per pixel of the frame (0 or 1: no multisampling).
+  int msaaSamples = 4;
+  bool vsync = true;
+};
+
+class Platform {
+ public:
+  // Opens the window (or sets up headless running), the renderer and the sound output, and
+  // installs the frame hooks. A second call shuts the first set-up down first.
+  static bool Init(const PlatformConfig& config, std::string* error);
+  // Polls SDL's events: input goes to the input layer; window close and quit events set
+  // quitRequested(); F11 toggles fullscreen; resizes update Screen. Headless: does nothing.
+  static void PumpEvents();
+  // The window was closed, or the engine was asked to quit.
+  static bool quitRequested();
+  // Writes what the window shows (the last rendered frame) as a PNG.
+  static bool SaveScreenshot(const std::string& pngPath, std::string* error);
+  static void Shutdown();
+  static bool initialized();
+  static bool headless();
+
+  static int screenWidth();
+  static int screenHeight();
+  static void SetFullscreen(bool fullscreen);
+  static bool fullscreen();
+  // "gl 3.3/llvmpipe ..." or "null", for logs.
+  static std::string rendererDescription();
+};
+
+}  // namespace engine
