@@ -1,45 +1,53 @@
 #include "game/tiles/cast_animation.h"
 
-#include <map>
-#include <set>
-#include <string>
-
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 
 namespace vardeno::brookmere::cast {
 
 namespace {
-// Parameters kept per object until the engine's animator component is in place.
-struct Params {
-  std::set<std::string, std::less<>> triggers;
-  std::map<std::string, bool, std::less<>> bools;
-};
-std::map<uint64_t, Params>& All() {
-  static std::map<uint64_t, Params> m;
-  return m;
+engine::Animator* Of(const engine::GameObject& c) {
+  engine::Animator* a = c.GetComponent<engine::Animator>();
+  return (a && a->runtimeAnimatorController) ? a : nullptr;
+}
+bool HasParameter(engine::Animator& a, std::string_view name) {
+  for (const auto& p : a.parameters())
+    if (p.name == name) return true;
+  return false;
 }
 }  // namespace
 
-void SetTrigger(engine::GameObject& c, std::string_view trigger) { All()[c.InstanceId()].triggers.emplace(trigger); }
+// A character without the parameter (or without a controller) ignores it quietly: a friend
+// has no "PickUp", the hero's controller may lack "Landing".
+void SetTrigger(engine::GameObject& c, std::string_view trigger) {
+  if (engine::Animator* a = Of(c))
+    if (HasParameter(*a, trigger)) a->SetTrigger(trigger);
+}
 void ResetTrigger(engine::GameObject& c, std::string_view trigger) {
-  auto& t = All()[c.InstanceId()].triggers;
-  if (auto it = t.find(trigger); it != t.end()) t.erase(it);
+  if (engine::Animator* a = Of(c))
+    if (HasParameter(*a, trigger)) a->ResetTrigger(trigger);
 }
 void SetBool(engine::GameObject& c, std::string_view name, bool value) {
-  All()[c.InstanceId()].bools[std::string(name)] = value;
+  if (engine::Animator* a = Of(c))
+    if (HasParameter(*a, name)) a->SetBool(name, value);
 }
 bool GetBool(const engine::GameObject& c, std::string_view name) {
-  auto it = All().find(c.InstanceId());
-  if (it == All().end()) return false;
-  auto b = it->second.bools.find(name);
-  return b != it->second.bools.end() && b->second;
+  engine::Animator* a = Of(c);
+  return a && HasParameter(*a, name) && a->GetBool(name);
 }
 bool IsTriggerSet(const engine::GameObject& c, std::string_view trigger) {
-  auto it = All().find(c.InstanceId());
-  return it != All().end() && it->second.triggers.count(trigger) > 0;
+  engine::Animator* a = Of(c);
+  return a && HasParameter(*a, trigger) && a->GetBool(trigger);
 }
-float CurrentStateLength(const engine::GameObject&) { return 0; }
-void Rebind(engine::GameObject& c) { All().erase(c.InstanceId()); }
-void PlayParticles(engine::GameObject&) {}
+float CurrentStateLength(const engine::GameObject& c) {
+  engine::Animator* a = Of(c);
+  return a ? a->GetCurrentAnimatorStateInfo(0).length : 0.0f;
+}
+void Rebind(engine::GameObject& c) {
+  if (engine::Animator* a = Of(c)) a->Rebind();
+}
+void PlayParticles(engine::GameObject&) {
+  // Particle systems arrive with engine/particles.
+}
 
 }  // namespace vardeno::brookmere::cast

@@ -1,0 +1,183 @@
+#pragma once
+// The controller of the puzzle scene: it builds the level's grid from its image, lets the
+// child draw a path (drawing half) and walks and judges it (walking half), once per frame
+// through a small state machine. Scene flow (rewards, next level, moles, music) grows on
+// this same class.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/input/key_code.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/input/touch.h"
+#include "game/puzzle/destination_event.h"
+#include "game/puzzle/gargabe_list.h"
+#include "game/puzzle/map_data.h"
+#include "game/tiles/character.h"
+
+namespace engine {
+class Texture2D;
+class Material;
+class Camera;
+}  // namespace engine
+namespace vardeno::brookmere::data {
+class LevelImportSettings;
+class WorldSettings;
+}  // namespace vardeno::brookmere::data
+
+namespace vardeno::brookmere {
+
+enum class EGameState : int32_t { Idle = 0, Drawing = 1, Play = 2, Inventory = 3, Ending = 4 };
+const char* GameStateName(EGameState s);
+
+class PuzzleManager : public engine::Component {
+  ENGINE_COMPONENT(PuzzleManager)
+
+  static constexpr float TIME_BETWEEN_SAME_INPUT = 0.1f;
+  static constexpr float CHARACTER_SPEED = 2.0f;
+  static constexpr const char* DEFAULT_TRESOR = "cow-boy_leg";
+  static constexpr const char* DEFAULT_FRIEND = "Ecureuil";
+  static constexpr const char* HERO_TEMPLATE = "Characters/Zunka";
+  static constexpr const char* CURSOR_TEMPLATE = "Puzzle/Cursor";
+  static constexpr const char* CURSOR_ANGLE_TEMPLATE = "Puzzle/CursorAngle";
+
+  static PuzzleManager* instance;
+  // The running puzzle's world settings.
+  static data::WorldSettings* WorldSettings();
+
+  // Scene data.
+  std::shared_ptr<engine::Texture2D> levelTexture;
+  data::LevelImportSettings* importSettings = nullptr;
+  data::WorldSettings* worldSettings = nullptr;
+  // Single-level play keeps the scene's image and world (the level selection comes later).
+  bool isFromSingleLevel = true;
+  // Names of the friends collected in earlier levels (from the player save once it exists).
+  std::vector<std::string> collectedFriends;
+  std::shared_ptr<engine::Material> baseMaterialFloor;
+  std::shared_ptr<engine::Material> material_1;
+  std::shared_ptr<engine::Material> material_2;
+  std::shared_ptr<engine::Material> materialObstacle;
+  std::shared_ptr<engine::Material> cursorOK;
+  std::shared_ptr<engine::Material> cursorKO;
+  engine::Ref<engine::GameObject> giftReference;
+
+  // Drawing.
+  engine::Ref<engine::GameObject> cursor;
+  engine::Ref<engine::GameObject> cursorAngle;
+  int32_t touchID = -1;
+  float fxWaterDelay = 0.1f;
+
+  // Walk.
+  engine::Ref<CharacterZunka> zunka;
+  int32_t iPath = 0;
+  float localPositionZunka = 0;
+  float currentNodeLength = 0;
+  engine::Vector3 characterOffset{0, 0.11f, 0.1f};
+
+  engine::Event<EGameState> switchGameState;
+
+  // State.
+  EGameState gameState() const { return _gameState; }
+  void SetGameState(EGameState s);
+  std::string levelName() const;
+  MapData* map() const { return _map.get(); }
+
+  // Flow (the part the drawing and the walk need).
+  void QuickLoad();
+  void GenerateLevel();
+  void ResetLevelDraw();
+  void ResetLevelData();
+  engine::Routine Win();
+  engine::Routine Lose(bool isQuick);
+  bool IsTresorAvailable() const;
+  std::string UnQueueTresor() const;
+  bool IsFriendAvailable() const;
+  std::string UnQueueFriend() const;
+  // False when the level image could not be imported.
+  bool levelReady() const { return _levelReady; }
+
+  // Drawing.
+  bool Draw(engine::Vector2Int currentPosition, engine::Vector2Int previousPosition, engine::Vector2 rawCursorPosition);
+  void UpdatePathAndEventLimits(tile::ITile* from, tile::ITile* to);
+  void UpdateCursorPosition(engine::Vector2Int cursorPosition, engine::Vector2Int lastPosition);
+  void SetActiveCursorMaterial(const std::shared_ptr<engine::Material>& material);
+  engine::Vector2Int InputWorldPosition();
+  engine::Vector2 InputWorldPositionRaw();
+  engine::Vector2 InputWorldPosition(engine::Vector2 input, bool raw);
+  void SetKey(engine::EKeyCode key);
+  bool GetKeyDown(engine::EKeyCode key);
+  void CleanKey();
+  bool IsKeyBoardInput();
+  bool IsAdvancePointerClicOverUI();
+  engine::ETouchPhase EasyInputPhase() const;
+  void UpdateDrawMode();
+  const GargabeList<engine::Vector3>& destination() const { return _destination; }
+  const GargabeList<DestinationEvent>& destinationEvents() const { return _destinationEvents; }
+  engine::Vector2Int pathHead() const { return _pathHeadLocation; }
+  engine::Vector2Int pathTail() const { return _pathTailLocation; }
+
+  // Walk.
+  engine::Routine ResolvePath();
+  float MoveTeam(float deltaTime);
+  void StopResolution();
+  void InitFollowers(const engine::Vector3& start);
+  void AddFollower(Character* follower);
+  void RemoveFollower(Character* follower);
+  int followerCount() const { return static_cast<int>(_followers.size()); }
+  Character* GetFirstFriend() const;
+  const std::vector<engine::Ref<Character>>& followers() const { return _followers; }
+  void Character_SetTrigger(std::string_view trigger, int who);
+  void Character_ResetTrigger(std::string_view trigger, int who);
+  bool isWalking() const { return _resolution.IsRunning(); }
+
+  // Called after every event is judged on the walk (tools print it); cell, judgement.
+  std::function<void(const DestinationEvent&, EGameStatut)> onEventJudged;
+
+  // Runs once when the scene object wakes: builds and dresses the level and the cast.
+  void Awake() override;
+  // Runs every frame: the state machine, then the injected keys move on.
+  void Update() override;
+  // Runs when the controller is destroyed with its scene: forgets the grid and itself.
+  void OnDestroy() override;
+
+ private:
+  engine::Camera* MainCamera() const;
+  void MakeCursors();
+  void FrameCamera();
+  void IdleStep();
+
+  std::shared_ptr<MapData> _map;
+  engine::Ref<engine::Transform> _anchor;
+  int32_t doorsQt = 0;
+  EGameState _gameState = EGameState::Idle;
+  bool _levelReady = false;
+
+  // Drawing.
+  engine::Vector2Int _pathHeadLocation{0, 0};
+  engine::Vector2Int _pathTailLocation{0, 0};
+  engine::Vector2Int _lastCursorPosition{-1, -1};
+  engine::Vector2 _previousRaw{0, 0};
+  GargabeList<engine::Vector3> _destination;
+  GargabeList<DestinationEvent> _destinationEvents;
+  std::vector<engine::EKeyCode> _fakeInputs;
+  bool _hasFakeInputs = false;
+  std::vector<engine::EKeyCode> _tmpInputs;
+  engine::EKeyCode _lastKey = engine::EKeyCode::None;
+  double _lastTimeKey = -1;
+  bool _keyboardThisFrame = false;
+  std::vector<engine::Ref<engine::MeshRenderer>> _cursorRenderers;
+  double _lastFxEmission = -1000;
+  engine::Vector3 _lastEmissionWaterPosition{0, 0, 0};
+
+  // Walk.
+  std::vector<engine::Ref<Character>> _followers;
+  engine::RoutineHandle _resolution;
+};
+
+}  // namespace vardeno::brookmere

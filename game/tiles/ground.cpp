@@ -1,0 +1,238 @@
+#include "game/tiles/ground.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/puzzle/map_data.h"
+#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/cell_colliders.h"
+#include "game/tiles/world_look.h"
+
+namespace vardeno::brookmere::tile {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+void SpriteFx::AddDependancie(const Ground& from) {
+  if (!useDependancie) return;
+  int32_t key = from.CellKey();
+  if (std::find(dependancies.begin(), dependancies.end(), key) != dependancies.end()) return;
+  if (renderer && look::SpriteVisible(renderer.Get())) look::SetSpriteVisible(renderer.Get(), false);
+  dependancies.push_back(key);
+}
+
+void SpriteFx::RemoveDependancie(const Ground& from) {
+  auto it = std::find(dependancies.begin(), dependancies.end(), from.CellKey());
+  if (it != dependancies.end()) dependancies.erase(it);
+  if (dependancies.empty() && renderer && !look::SpriteVisible(renderer.Get())) look::SetSpriteVisible(renderer.Get(), true);
+}
+
+data::WorldSettings* Ground::World() const { return PuzzleManager::WorldSettings(); }
+
+void Ground::SetParent(MapData* map) { parent = map; }
+
+void Ground::SetCoordonate(int x, int y) {
+  _x = x;
+  _y = y;
+  _noFix.clear();
+}
+
+bool Ground::IsWalkable() { return _to == EOrientation::Center; }
+
+void Ground::BuildTerrain() {
+  data::WorldSettings* world = World();
+  if (!world) return;
+  GameObject* piece = world->GetGroundCopy(adjacentMask, false);
+  _ground = piece;
+  piece->name = "[" + std::to_string(_x) + ":" + std::to_string(_y) + "]  " + piece->name;
+  MapData* map = parent ? parent : MapData::instance;
+  if (map && map->anchor()) piece->transform().SetParent(map->anchor(), false);
+  if (map) piece->transform().SetPosition(map->CoordonateToWorldPosition(_x, _y));
+  AddCollidersOf(piece);
+  _floorRenderer = nullptr;
+  if (piece->transform().childCount() > 0) {
+    GameObject& face = piece->transform().GetChild(0)->gameObject();
+    _floorRenderer = &face;
+    if (auto* r = face.GetComponent<engine::MeshRenderer>())
+      if (PuzzleManager* pm = PuzzleManager::instance)
+        r->SetSharedMaterial(((_x + _y) % 2 == 0) ? pm->material_1 : pm->material_2);
+  }
+}
+
+void Ground::SetFloorObstacle() {
+  if (!_floorRenderer) return;
+  if (auto* r = _floorRenderer->GetComponent<engine::MeshRenderer>())
+    if (PuzzleManager* pm = PuzzleManager::instance) r->SetSharedMaterial(pm->materialObstacle);
+}
+
+void Ground::AddCollidersOf(GameObject* object) {
+  if (object && colliders::HasCollider(*object)) _noFix.emplace_back(object);
+}
+
+void Ground::InitAssets() {
+  BuildTerrain();
+  UpdatePath();
+}
+
+void Ground::UpdatePathFrom(EOrientation from) {
+  _from = from;
+  _isPathLinked = from != EOrientation::Center || _to != EOrientation::Center;
+  UpdatePath();
+}
+
+void Ground::UpdatePathTo(EOrientation to) {
+  _to = to;
+  _isPathLinked = true;
+  UpdatePath();
+}
+
+void Ground::ResetAssets() {
+  _isPathLinked = false;
+  _from = EOrientation::Center;
+  _to = EOrientation::Center;
+  UpdatePath();
+}
+
+void Ground::UpdatePath() {
+  data::WorldSettings* world = World();
+  if (_pathData.mesh) {
+    if (world) world->SetPathGarbage(_pathData.mesh.Get());
+    _pathData.mesh = nullptr;
+  }
+  MapData* map = parent ? parent : MapData::instance;
+  if (!_isPathLinked) {
+    _pathData.path.clear();
+    if (map)
+      for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+          if (Ground* g = map->GetGround(_x + i, _y + j)) g->RemoveDependancie(*this);
+    return;
+  }
+  if (!world) return;
+  world->GetPathData(_from, _to, HasObject(), _pathData);
+  GameObject* mesh = _pathData.mesh.Get();
+  if (mesh && _ground) {
+    mesh->transform().SetParent(&_ground->transform(), false);
+    mesh->transform().SetLocalPosition({0, 0, 0});
+  }
+  if (map && mesh)
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j)
+        if (Ground* g = map->GetGround(_x + i, _y + j)) g->OverlapPathFx(mesh, *this);
+}
+
+void Ground::SetPath(GargabeList<Vector3>& path) {
+  MapData* map = parent ? parent : MapData::instance;
+  Vector3 centre = map ? map->CoordonateToWorldPosition(_x, _y) : Vector3(0, 0, 0);
+  size_t first = 0;
+  if (path.Count() > 0 && !_pathData.path.empty()) {
+    Vector3 d = path[path.Count() - 1] - (centre + _pathData.path[0]);
+    if (glm::length(d) < 0.00001f) first = 1;
+  }
+  for (size_t i = first; i < _pathData.path.size(); ++i) path.Add(centre + _pathData.path[i]);
+}
+
+int32_t Ground::GetPathSize() {
+  int32_t n = static_cast<int32_t>(_pathData.path.size()) - 1;
+  return n < 0 ? 0 : n;
+}
+
+int32_t Ground::GetEventId() { return _pathData.pathIDToPlayEvent; }
+
+void Ground::GameStatutAfterAction(GameStatut&) {}
+
+engine::Routine Ground::PlayAction(GameStatut, GameStatut) {
+  if (PuzzleManager* pm = PuzzleManager::instance) pm->Character_SetTrigger("Run", 0);
+  co_return;
+}
+
+EGameStatut Ground::GameStatutIfEndNow(GameStatut save, bool isLastEvent) {
+  if (save.error) return EGameStatut::Lose;
+  if (!isLastEvent) return EGameStatut::Continue;
+  return save.doorsRemaining != 0 ? EGameStatut::Lose : EGameStatut::Win;
+}
+
+void Ground::SetPropsSize(int n) {
+  if (_hasPropsSlots) return;
+  _props.assign(static_cast<size_t>(std::max(0, n)), {});
+  _hasPropsSlots = true;
+}
+
+void Ground::AddProps(int kind, const Vector2& position) {
+  if (kind < 0) return;
+  if (static_cast<size_t>(kind) >= _props.size()) _props.resize(static_cast<size_t>(kind) + 1);
+  _hasPropsSlots = true;
+  _props[static_cast<size_t>(kind)].push_back(position);
+}
+
+bool Ground::isOverlappingParticle(const Vector2& localPosition, float size, const std::vector<data::Fx>& props) const {
+  for (size_t k = 0; k < _props.size(); ++k) {
+    float other = k < props.size() ? props[k].size : 0;
+    for (const Vector2& q : _props[k])
+      if (glm::length(q - localPosition) < size + other) return true;
+  }
+  return false;
+}
+
+bool Ground::isOverlappingParticleCollider(const Vector3& w, float size) const {
+  for (const auto& c : _noFix) {
+    Vector3 p;
+    if (!c || !colliders::ClosestPoint(*c, w, &p)) continue;
+    if (std::fabs(p.x - w.x) < size * 0.5f && std::fabs(p.z - w.z) < size * 0.25f) return true;
+  }
+  return false;
+}
+
+void Ground::SpawnParticles() {
+  _propsRenderer.clear();
+  _propsSpawned = true;
+  data::WorldSettings* world = World();
+  if (!_hasPropsSlots || !world || !_ground) return;
+  for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k) {
+    const data::Fx& fx = world->fx_props[k];
+    for (const Vector2& q : _props[k]) {
+      GameObject* g = GameObject::Create("particle", &_ground->transform());
+      g->transform().SetPosition(_ground->transform().position() + Vector3(q.x, 0, q.y));
+      float s = fx.scale.Evaluate(static_cast<float>(engine::Time::time()));
+      float m = 1;
+      if (fx.randomMirrorX) m = engine::Random::Range(-1.0f, 1.0f) >= 0 ? 1.0f : -1.0f;
+      g->transform().SetLocalScale({s * m, s * 1.3f, s});
+      if (fx.isHorizontalBuildboard) {
+        g->transform().SetLocalEulerAngles({-90.0f, 0, engine::Random::Range(0.0f, 360.0f)});
+        g->transform().SetLocalPosition(g->transform().localPosition() + Vector3(0, 0.001f, 0));
+      }
+      std::string sprite = fx.sprites.empty() ? std::string() : fx.sprites[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fx.sprites.size())))];
+      engine::Color colour = fx.colors.empty() ? engine::Color::White() : fx.colors[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fx.colors.size())))];
+      // Drawing order from the position: nearer the bottom of the screen (south) draws later.
+      int order = engine::RoundToInt(-g->transform().position().z * 100.0f);
+      look::AddSprite(g, sprite, colour, order);
+      SpriteFx f;
+      f.renderer = g;
+      f.size = fx.size * 0.5f;
+      f.useDependancie = !fx.isHorizontalBuildboard;
+      _propsRenderer.push_back(std::move(f));
+    }
+  }
+}
+
+void Ground::OverlapPathFx(GameObject* collider, const Ground& from) {
+  if (!_propsSpawned || !collider) return;
+  for (SpriteFx& f : _propsRenderer) {
+    if (!f.renderer) continue;
+    Vector3 p = f.renderer->transform().position();
+    Vector3 c;
+    if (!colliders::ClosestPoint(*collider, p, &c)) continue;
+    if (std::fabs(c.x - p.x) < f.size && std::fabs(c.z - p.z) < f.size * 0.25f) f.AddDependancie(from);
+  }
+}
+
+void Ground::RemoveDependancie(const Ground& from) {
+  if (!_propsSpawned) return;
+  for (SpriteFx& f : _propsRenderer) f.RemoveDependancie(from);
+}
+
+}  // namespace vardeno::brookmere::tile

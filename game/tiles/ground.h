@@ -1,0 +1,102 @@
+#pragma once
+// The tile of every plain dry cell and the base of every other dry tile: it owns the
+// cell's terrain piece, the path piece that shows the drawn path through the cell, and the
+// props scattered on it, and it answers what stepping on the cell does to the walk.
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "game/tiles/itile.h"
+#include "game/tiles/orientation.h"
+#include "game/tiles/world_settings.h"
+
+namespace vardeno::brookmere::tile {
+
+// One spawned prop, hidden while a path piece covers it.
+struct SpriteFx {
+  engine::Ref<engine::GameObject> renderer;
+  // Keys (x + 100·y) of the cells whose path piece covers the prop.
+  std::vector<int32_t> dependancies;
+  float size = 0;
+  bool useDependancie = true;
+
+  void AddDependancie(const Ground& from);
+  void RemoveDependancie(const Ground& from);
+};
+
+class Ground : public ITile {
+ public:
+  Ground() = default;
+  ~Ground() override = default;
+  const char* KindName() const override { return "Ground"; }
+  Ground* AsGround() override { return this; }
+
+  // ITile.
+  bool IsWalkable() override;
+  void InitAssets() override;
+  void ResetAssets() override;
+  void SetCoordonate(int x, int y) override;
+  void SetParent(MapData* map) override;
+  void SetPath(GargabeList<engine::Vector3>& path) override;
+  int32_t GetPathSize() override;
+  int32_t GetEventId() override;
+  void GameStatutAfterAction(GameStatut& save) override;
+  engine::Routine PlayAction(GameStatut beforeSave, GameStatut afterSave) override;
+  EGameStatut GameStatutIfEndNow(GameStatut save, bool isLastEvent) override;
+
+  virtual void UpdatePathTo(EOrientation to);
+  virtual void UpdatePathFrom(EOrientation from);
+  virtual void UpdatePath();
+  // Keys, doors, treasures and friends: their cells take the curve that goes round the object.
+  virtual bool HasObject() const { return false; }
+  virtual bool IsCollectible() const { return false; }
+
+  EOrientation from() const { return _from; }
+  EOrientation to() const { return _to; }
+  bool isPathLinked() const { return _isPathLinked; }
+  int x() const { return _x; }
+  int y() const { return _y; }
+  engine::Vector2Int cell() const { return {_x, _y}; }
+  int32_t CellKey() const { return _x + 100 * _y; }
+  engine::GameObject* groundObject() const { return _ground.Get(); }
+  engine::GameObject* onFloor() const { return _onFloor.Get(); }
+  const data::PathData& pathData() const { return _pathData; }
+  MapData* parent = nullptr;
+  EOrientation adjacentMask = EOrientation::Center;
+
+  // Props.
+  void SetPropsSize(int n);
+  void AddProps(int kind, const engine::Vector2& position);
+  bool isOverlappingParticle(const engine::Vector2& localPosition, float size, const std::vector<data::Fx>& props) const;
+  bool isOverlappingParticleCollider(const engine::Vector3& worldPosition, float size) const;
+  void SpawnParticles();
+  void OverlapPathFx(engine::GameObject* collider, const Ground& from);
+  void RemoveDependancie(const Ground& from);
+  const std::vector<std::vector<engine::Vector2>>& props() const { return _props; }
+  const std::vector<SpriteFx>& propsRenderer() const { return _propsRenderer; }
+  bool hasProps() const { return _hasPropsSlots; }
+
+ protected:
+  data::WorldSettings* World() const;
+  // Terrain piece for the mask, named, placed, floor coloured as a checkerboard.
+  void BuildTerrain();
+  void AddCollidersOf(engine::GameObject* object);
+  void SetFloorObstacle();
+
+  engine::Ref<engine::GameObject> _ground;
+  engine::Ref<engine::GameObject> _onFloor;
+  data::PathData _pathData;
+  std::vector<std::vector<engine::Vector2>> _props;
+  bool _hasPropsSlots = false;
+  std::vector<SpriteFx> _propsRenderer;
+  bool _propsSpawned = false;
+  std::vector<engine::Ref<engine::GameObject>> _noFix;
+  int _x = -1;
+  int _y = -1;
+  EOrientation _from = EOrientation::Center;
+  EOrientation _to = EOrientation::Center;
+  bool _isPathLinked = false;
+  engine::Ref<engine::GameObject> _floorRenderer;
+};
+
+}  // namespace vardeno::brookmere::tile

@@ -1,0 +1,124 @@
+#include "game/tiles/key.h"
+
+#include "engine/core/time.h"
+#include "engine/render/sorting_group.h"
+#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/character.h"
+#include "game/tiles/key_door_to_world_color.h"
+#include "game/tiles/world_look.h"
+
+namespace vardeno::brookmere::tile {
+
+using engine::GameObject;
+using engine::Vector3;
+
+void Key::InitAssets() {
+  Ground::InitAssets();
+  data::WorldSettings* world = World();
+  if (!world || !_ground) return;
+  GameObject* obj = world->GetKey(eKey);
+  if (!obj) return;
+  _onFloor = obj;
+  _key = obj->GetComponent<KeyDoorToWorldColor>();
+  PlaceOnCell();
+  if (_key) _key->ApplyColor(color);
+}
+
+void Key::PlaceOnCell() {
+  GameObject* obj = _onFloor.Get();
+  if (!obj || !_ground) return;
+  obj->transform().SetParent(&_ground->transform(), true);
+  obj->transform().SetPosition(_ground->transform().position() + Vector3(0, 0.6f, -0.25f));
+}
+
+void Key::ResetFloor() {
+  PlaceOnCell();
+  if (_key) _key->Reset();
+}
+
+void Key::GameStatutAfterAction(GameStatut& save) {
+  if (save.haveKey) save.error = true;
+  save.haveKey = true;
+  save.key = eKey;
+  save.keyColor = color;
+}
+
+engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
+  PuzzleManager* pm = PuzzleManager::instance;
+  if (!pm) co_return;
+  pm->Character_ResetTrigger("Run", 0);
+  if (beforeSave.error || afterSave.error) co_return;
+  pm->Character_SetTrigger("Idle", 1);
+  pm->Character_SetTrigger("PickUp", -1);
+  CharacterZunka* hero = pm->zunka.Get();
+  if (!hero) co_return;
+  double start = engine::Time::time();
+  float length = hero->CurrentStateLength();
+  co_await engine::WaitUntil{[hero = engine::Ref<CharacterZunka>(hero)] { return !hero || hero->WaitForAnimationSync(); }};
+  if (!pm->zunka) co_return;
+  if (_key) {
+    _key->HideShadow();
+    if (hero->anchor) {
+      _key->transform().SetParent(&hero->anchor->transform(), false);
+      _key->transform().SetLocalPosition({0, 0, 0});
+    }
+  }
+  float rest = static_cast<float>(start + length - engine::Time::time());
+  if (rest > 0) co_await engine::WaitSeconds{rest};
+  hero->SetBool("Carry", true);
+  pm->Character_SetTrigger("Run", 0);
+  if (_key)
+    if (auto* group = _key->GetComponent<engine::SortingGroup>()) group->sortingOrder = 2;
+}
+
+void Door::InitAssets() {
+  Ground::InitAssets();
+  data::WorldSettings* world = World();
+  if (!world || !_ground) return;
+  GameObject* obj = world->GetDoor(eKey);
+  if (!obj) return;
+  _onFloor = obj;
+  obj->transform().SetParent(&_ground->transform(), false);
+  obj->transform().SetLocalPosition({0, 0.11f, 0});
+  keyDoorToWorldColor = obj->GetComponent<KeyDoorToWorldColor>();
+  if (keyDoorToWorldColor) keyDoorToWorldColor->ApplyColor(color);
+}
+
+void Door::GameStatutAfterAction(GameStatut& save) {
+  if (save.haveKey && save.key == eKey && save.keyColor == color) {
+    save.haveKey = false;
+    save.doorsRemaining -= 1;
+  } else {
+    save.error = true;
+  }
+}
+
+engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
+  PuzzleManager* pm = PuzzleManager::instance;
+  if (!pm) co_return;
+  pm->Character_ResetTrigger("Run", 0);
+  if (!beforeSave.haveKey) co_return;
+  pm->Character_SetTrigger("Idle", 1);
+  pm->Character_SetTrigger("Throw", -1);
+  CharacterZunka* hero = pm->zunka.Get();
+  if (!hero) co_return;
+  KeyDoorToWorldColor* thrown = nullptr;
+  if (hero->anchor) thrown = hero->anchor->GetComponentInChildren<KeyDoorToWorldColor>(true);
+  engine::Ref<KeyDoorToWorldColor> thrownRef(thrown);
+  co_await engine::WaitUntil{[hero = engine::Ref<CharacterZunka>(hero)] { return !hero || hero->WaitForAnimationSync(); }};
+  if (!pm->zunka) co_return;
+  GameObject* door = _onFloor.Get();
+  hero->Burst(door ? door->transform().position() : Vector3(0, 0, 0));
+  if (thrownRef && door) {
+    engine::Transform& t = thrownRef->transform();
+    t.SetParent(&door->transform(), false);
+    t.SetLocalScale({1, 1, 1});
+    t.SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    t.SetLocalPosition({0, 0, -0.01f});
+    thrownRef->HideGround();
+  }
+  hero->SetBool("Carry", false);
+  pm->Character_SetTrigger("Run", 0);
+}
+
+}  // namespace vardeno::brookmere::tile

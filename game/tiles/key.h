@@ -1,0 +1,40 @@
+#pragma once
+// A key on its cell: picked up on the walk (one at a time), carried in the hero's hand.
+#include "game/tiles/collectible.h"
+
+namespace vardeno::brookmere {
+class KeyDoorToWorldColor;
+}
+
+namespace vardeno::brookmere::tile {
+
+class Key : public KeyColor {
+ public:
+  Key(EKey key, const engine::Color& c) : KeyColor(key, c) {}
+  const char* KindName() const override { return "Key"; }
+  bool HasObject() const override { return true; }
+  void InitAssets() override;
+  void ResetFloor() override;
+  void GameStatutAfterAction(GameStatut& save) override;
+  engine::Routine PlayAction(GameStatut beforeSave, GameStatut afterSave) override;
+  KeyDoorToWorldColor* keyObject() const { return _key.Get(); }
+
+ private:
+  void PlaceOnCell();
+  engine::Ref<KeyDoorToWorldColor> _key;
+};
+
+// A door on its cell: opens for the carried key of the same shape and colour.
+class Door : public KeyColor {
+ public:
+  Door(EKey key, const engine::Color& c) : KeyColor(key, c) {}
+  const char* KindName() const override { return "Door"; }
+  bool HasObject() const override { return true; }
+  void InitAssets() override;
+  void GameStatutAfterAction(GameStatut& save) override;
+  engine::Routine PlayAction(GameStatut beforeSave, GameStatut afterSave) override;
+
+  engine::Ref<KeyDoorToWorldColor> keyDoorToWorldColor;
+};
+
+}  // namespace vardeno::brookmere::tile
