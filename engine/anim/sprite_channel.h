@@ -3,6 +3,7 @@
 // renderer on the channel's object (sprites looked up by resource name). Tools and tests
 // may route them elsewhere.
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -10,6 +11,7 @@
 namespace engine {
 
 class GameObject;
+class Sprite;
 
 struct SpriteChannelTarget {
   // Shows the named sprite (an empty name clears it); false when the object has no sprite.
@@ -24,6 +26,13 @@ class SpriteChannel {
   // Replaces the target; an empty one restores the default.
   static void SetTarget(SpriteChannelTarget target);
   static SpriteChannelTarget DefaultTarget();
+
+  // How the default target finds a sprite by name. The default makes a whole-texture sprite
+  // (pivot at the centre, 100 pixels per unit) of the resource store's image of that path;
+  // a game with a sprite catalogue installs its own. None restores the default.
+  using SpriteResolver = std::function<std::shared_ptr<Sprite>(std::string_view name)>;
+  static void SetSpriteResolver(SpriteResolver resolver);
+  static std::shared_ptr<Sprite> ResolveSprite(std::string_view name);
 };
 
 }  // namespace engine

@@ -143,3 +143,40 @@ TEST(AnimationClipJson, LengthDefaultsToTheLastKeyOrEvent) {
 }
 
 }  // namespace
+
+#include "engine/render/sprite_renderer.h"
+
+namespace {
+
+TEST_F(ClipChannelTest, SpriteAndColourChannelsDriveTheSpriteRenderer) {
+  auto texture = std::make_shared<Texture2D>(4, 4);
+  std::vector<std::string> asked;
+  SpriteChannel::SetSpriteResolver([&](std::string_view name) {
+    asked.emplace_back(name);
+    auto s = Sprite::Create(texture);
+    s->name = std::string(name);
+    return s;
+  });
+  auto* renderer = body->gameObject().AddComponent<SpriteRenderer>();
+  Frames(1, 0.25f);
+  ASSERT_NE(renderer->sprite, nullptr);
+  EXPECT_EQ(renderer->sprite->name, "chest_0");
+  EXPECT_NEAR(renderer->color.a, 0.75f, 1e-5f);
+  Frames(2, 0.1f);
+  EXPECT_EQ(asked.size(), 1u) << "the sprite shown already is not looked up again";
+  Frames(1, 0.2f);
+  EXPECT_EQ(renderer->sprite->name, "chest_1");
+  SpriteChannel::SetSpriteResolver(nullptr);
+}
+
+TEST_F(ClipChannelTest, AnUnknownSpriteIsReportedOnceAndLeavesTheSpriteAlone) {
+  SpriteChannel::SetSpriteResolver([](std::string_view) { return std::shared_ptr<Sprite>(); });
+  auto* renderer = body->gameObject().AddComponent<SpriteRenderer>();
+  LogCapture log;
+  Frames(3, 0.1f);
+  EXPECT_EQ(log.Count("Animation: no sprite \"chest_0\" for \"Body\""), 1);
+  EXPECT_EQ(renderer->sprite, nullptr);
+  SpriteChannel::SetSpriteResolver(nullptr);
+}
+
+}  // namespace
