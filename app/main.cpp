@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/platform/platform.h"
 
 using namespace brookmere;
 
@@ -35,13 +36,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brookmere: no scene named '%s'\n", scene.c_str());
     return 2;
   }
+  engine::PlatformConfig config;
+  config.headless = o.headless;
+  config.fullscreen = o.fullscreen;
+  config.width = o.width;
+  config.height = o.height;
+  config.audio = !o.headless;
+  if (!engine::Platform::Init(config, &error)) {
+    std::fprintf(stderr, "brookmere: %s\n", error.c_str());
+    if (!o.headless)
+      std::fprintf(stderr, "brookmere: without a display, use --headless, or SDL_VIDEODRIVER=offscreen to render offscreen\n");
+    return 1;
+  }
+  engine::Log::Info("Renderer: " + engine::Platform::rendererDescription());
   engine::Engine& eng = engine::Engine::Instance();
   engine::SceneManager::LoadSceneAsync(scene);
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;
-  while (!eng.quitRequested() && (o.frames < 0 || frame < o.frames)) {
+  while (!eng.quitRequested() && !engine::Platform::quitRequested() && (o.frames < 0 || frame < o.frames)) {
+    engine::Platform::PumpEvents();
     float dt = 1.0f / 60.0f;
     if (!o.headless) {
       auto now = Clock::now();
@@ -51,7 +66,17 @@ int main(int argc, char** argv) {
     eng.RunFrame(dt);
     ++frame;
   }
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    if (engine::Platform::SaveScreenshot(o.screenshot, &error)) {
+      engine::Log::Info("Screenshot written to " + o.screenshot + " after frame " + std::to_string(frame));
+    } else {
+      std::fprintf(stderr, "brookmere: cannot write the screenshot: %s\n", error.c_str());
+      status = 1;
+    }
+  }
   eng.NotifyQuitting();
   engine::Preferences::Save();
-  return 0;
+  engine::Platform::Shutdown();
+  return status;
 }
