@@ -17,6 +17,16 @@ std::string RecordName(uint8_t type) {
   return std::string(name) + " record";
 }
 
+bool IsCoreLibrary(std::string_view name) { return name.empty() || name == MSCORLIB_NAME; }
+
+// A class "of" the core library is a system class, however the stream spelled it.
+void Normalise(MemberType& type) {
+  if (type.binaryType == EBinaryType::Class && IsCoreLibrary(type.libraryName)) {
+    type.binaryType = EBinaryType::SystemClass;
+    type.libraryName.clear();
+  }
+}
+
 // What one value slot (member or array element) read as.
 struct SlotRead {
   Value value;
@@ -192,6 +202,7 @@ class Reader {
             int32_t libraryId = 0;
             if (!String(member.type.className) || !Int32(libraryId)) return false;
             if (!LibraryName(libraryId, infoAt, member.type.libraryName)) return false;
+            Normalise(member.type);
             break;
           }
           default: break;
@@ -204,6 +215,7 @@ class Reader {
       size_t libraryAt = _in.position();
       if (!Int32(libraryId)) return false;
       if (!LibraryName(libraryId, libraryAt, info->libraryName)) return false;
+      if (IsCoreLibrary(info->libraryName)) info->libraryName.clear();
     }
     return true;
   }
@@ -378,6 +390,7 @@ class Reader {
           int32_t libraryId = 0;
           if (!String(elementType.className) || !Int32(libraryId)) return false;
           if (!LibraryName(libraryId, typeAt, elementType.libraryName)) return false;
+          Normalise(elementType);
           break;
         }
         default: break;

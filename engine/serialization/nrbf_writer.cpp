@@ -214,7 +214,7 @@ class Writer {
       _out.WriteInt32(id);
       _out.WriteInt32(metadataId);
     } else {
-      bool system = info.libraryName.empty();
+      bool system = info.libraryName.empty() || info.libraryName == MSCORLIB_NAME;
       WriteRecord(_out, system ? ERecordType::SystemClassWithMembersAndTypes : ERecordType::ClassWithMembersAndTypes);
       _out.WriteInt32(id);
       _out.WriteLengthPrefixedString(info.name);
