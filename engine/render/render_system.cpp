@@ -232,8 +232,15 @@ void RenderSystem::BuildOverlayPass(const std::vector<OverlayQuad>& quads, int w
   for (const OverlayQuad& q : quads) {
     RectInt clip;
     if (q.clip) {
+      Vector2 lo = q.corners[0], hi = q.corners[0];
+      for (const Vector2& corner : q.corners) {
+        lo = glm::min(lo, corner);
+        hi = glm::max(hi, corner);
+      }
       Rect c = q.clip->Intersection(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+      c = c.Intersection(Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y));
       if (c.width <= 0 || c.height <= 0) continue;  // clipped away entirely
+      c = q.clip->Intersection(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
       int x0 = static_cast<int>(std::floor(c.xMin())), y0 = static_cast<int>(std::floor(c.yMin()));
       int x1 = static_cast<int>(std::ceil(c.xMax())), y1 = static_cast<int>(std::ceil(c.yMax()));
       clip = RectInt(x0, y0, x1 - x0, y1 - y0);

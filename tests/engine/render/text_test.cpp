@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/font.h"
+#include "engine/render/utf8.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Utf8Test, DecodesAccentsAndReplacesMalformedBytes) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    std::u32string expected;
+  } cases[] = {
+      {"ascii", "va", U"va"},
+      {"two-byte accents", "Île ça ß", U"\u00CEle \u00E7a \u00DF"},
+      {"three-byte dash", "a—b", U"a\u2014b"},
+      {"four-byte", "\xF0\x9F\x90\x87", U"\U0001F407"},
+      {"lone continuation byte", "a\x80z", U"a\uFFFDz"},
+      {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"truncated at the end", "ok\xE2\x80", U"ok\uFFFD\uFFFD"},
+      {"surrogate half", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(DecodeUtf8(k.bytes), k.expected) << k.why;
+}
+
+class FontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font = Font::Default();
+    if (!font) GTEST_SKIP() << "neither Andika nor DejaVu Sans is installed";
+  }
+  std::shared_ptr<Font> font;
+};
+
+TEST_F(FontTest, DefaultFontHasTheFrenchAndGermanLetters) {
+  for (char32_t c : DecodeUtf8("ÎîÉéÈèÊêËëÀàÂâÇçÔôÙùÛûÜüÏïŒœÆæÄäÖößẞ«»—’€"))
+    EXPECT_TRUE(font->HasGlyph(c)) << "U+" << std::hex << static_cast<uint32_t>(c);
+}
+
+TEST_F(FontTest, LinesBreakAtNewlinesAndBetweenWords) {
+  EXPECT_EQ(font->BreakLines("un\ndeux", 20).size(), 2u);
+  float width = font->MeasureText("Noël aux lièvres", 20).x;
+  auto lines = font->BreakLines("Noël aux lièvres", 20, width * 0.6f);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], U"Noël aux");
+  EXPECT_EQ(lines[1], U"lièvres");
+  // A word longer than the box is cut between letters rather than overflowing.
+  auto cut = font->BreakLines("Donaudampfschifffahrt", 20, width * 0.3f);
+  EXPECT_GT(cut.size(), 1u);
+  for (const auto& l : cut) EXPECT_LE(font->MeasureText(std::string(l.begin(), l.end()), 20).x, width * 0.3f + 0.5f);
+  Vector2 size = font->MeasureText("Noël aux lièvres", 20, width * 0.6f);
+  EXPECT_FLOAT_EQ(size.y, 2 * font->LineHeight(20));
+}
+
+Rect Bounds(const std::vector<GlyphQuad>& quads) {
+  Rect b = quads.front().rect;
+  for (const auto& q : quads)
+    b = Rect::MinMaxRect(std::min(b.xMin(), q.rect.xMin()), std::min(b.yMin(), q.rect.yMin()),
+                         std::max(b.xMax(), q.rect.xMax()), std::max(b.yMax(), q.rect.yMax()));
+  return b;
+}
+
+TEST_F(FontTest, LayoutPlacesTextByItsAnchor) {
+  TextSettings s;
+  s.fontSize = 30;
+  s.box = Rect(100, 100, 400, 200);
+  struct Case {
+    TextSettings::EAnchor anchor;
+    float centreX, centreY;  // expected centre of the ink, -1 for "not checked"
+  } cases[] = {
+      {TextSettings::EAnchor::MiddleCenter, 300, 200},
+      {TextSettings::EAnchor::UpperLeft, -1, -1},
+      {TextSettings::EAnchor::LowerRight, -1, -1},
+  };
+  for (const Case& k : cases) {
+    s.anchor = k.anchor;
+    std::vector<GlyphQuad> quads;
+    font->LayoutText("Grüße", s, &quads);
+    ASSERT_EQ(quads.size(), 5u);
+    Rect ink = Bounds(quads);
+    if (k.centreX >= 0) {
+      EXPECT_NEAR(ink.center().x, k.centreX, 3);
+      EXPECT_NEAR(ink.center().y, k.centreY, s.fontSize * 0.3f);
+    }
+    if (k.anchor == TextSettings::EAnchor::UpperLeft) {
+      EXPECT_NEAR(ink.xMin(), s.box.xMin(), 4);
+      EXPECT_LE(ink.yMax(), s.box.yMax());
+      EXPECT_GT(ink.yMax(), s.box.yMax() - s.fontSize);
+    }
+    if (k.anchor == TextSettings::EAnchor::LowerRight) {
+      EXPECT_NEAR(ink.xMax(), s.box.xMax(), 4);
+      EXPECT_GE(ink.yMin(), s.box.yMin() - 1);
+    }
+  }
+}
+
+TEST_F(FontTest, AccentsAreDrawnAboveTheirLetter) {
+  TextSettings s;
+  s.fontSize = 40;
+  s.box = Rect(0, 0, 200, 100);
+  std::vector<GlyphQuad> plain, accented;
+  font->LayoutText("I", s, &plain);
+  font->LayoutText("Î", s, &accented);
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(accented.size(), 1u);
+  EXPECT_GT(accented[0].rect.yMax(), plain[0].rect.yMax() + 3);
+  EXPECT_NEAR(accented[0].rect.yMin(), plain[0].rect.yMin(), 1);
+  // The glyph's pixels are in the atlas: some coverage inside its texture rectangle.
+  const auto& atlas = font->atlas();
+  const Rect& uv = accented[0].uv;
+  int covered = 0;
+  for (int y = static_cast<int>(uv.yMin() * atlas->height()); y < static_cast<int>(uv.yMax() * atlas->height()); ++y)
+    for (int x = static_cast<int>(uv.xMin() * atlas->width()); x < static_cast<int>(uv.xMax() * atlas->width()); ++x)
+      if (atlas->GetPixel32(x, y).a > 128) ++covered;
+  EXPECT_GT(covered, 20);
+}
+
+TEST_F(FontTest, SpacesAdvanceWithoutQuads) {
+  TextSettings s;
+  s.fontSize = 24;
+  s.box = Rect(0, 0, 300, 50);
+  std::vector<GlyphQuad> quads;
+  font->LayoutText("a  b", s, &quads);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_GT(quads[1].rect.xMin() - quads[0].rect.xMax(), font->MeasureText(" ", 24).x);
+}
+
+TEST_F(FontTest, ManySizesGrowTheAtlasWithoutBreakingEarlierGlyphs) {
+  TextSettings s;
+  s.box = Rect(0, 0, 2000, 200);
+  std::vector<GlyphQuad> first;
+  s.fontSize = 18;
+  font->LayoutText("Île", s, &first);
+  for (int size = 20; size < 120; size += 3) {
+    s.fontSize = static_cast<float>(size);
+    std::vector<GlyphQuad> quads;
+    font->LayoutText("ÀÉÎÕÜàéîõüßçœ", s, &quads);
+  }
+  std::vector<GlyphQuad> again;
+  s.fontSize = 18;
+  font->LayoutText("Île", s, &again);
+  ASSERT_EQ(again.size(), first.size());
+  const auto& atlas = font->atlas();
+  // The texture coordinates now point into the (larger) atlas, and still at ink.
+  const Rect& uv = again[0].uv;
+  Color32 centre = atlas->GetPixel32(static_cast<int>(uv.center().x * atlas->width()),
+                                     static_cast<int>((uv.yMin() + uv.height * 0.3f) * atlas->height()));
+  EXPECT_GT(centre.a, 100);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "engine/core/resources.h"
+#include "engine/render/texture.h"
+#include "tests/support/engine_test.h"
+
+using namespace engine;
+
+namespace {
+
+void Append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// A PNG written the way image files store rows: the first row is the top of the picture.
+std::vector<uint8_t> PngFromTopRows(int w, int h, const std::vector<Color32>& topFirst) {
+  std::vector<uint8_t> out;
+  stbi_write_png_to_func(&Append, &out, w, h, 4, topFirst.data(), w * 4);
+  return out;
+}
+
+constexpr Color32 RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255}, BLUE{0, 0, 255, 255}, ODD{1, 2, 3, 4},
+    WHITE{255, 255, 255, 255}, CLEAR{0, 0, 0, 0};
+
+class TextureTest : public testsupport::EngineTest {};
+
+TEST_F(TextureTest, PixelZeroZeroIsTheBottomLeftOfTheImage) {
+  // Rows as stored (top first): R G / B W / Odd Clear.
+  auto png = PngFromTopRows(2, 3, {RED, GREEN, BLUE, WHITE, ODD, CLEAR});
+  std::string error;
+  auto t = Texture2D::FromMemory(png, &error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ(t->width(), 2);
+  EXPECT_EQ(t->height(), 3);
+  struct Case {
+    int x, y;
+    Color32 c;
+  } cases[] = {{0, 2, RED}, {1, 2, GREEN}, {0, 1, BLUE}, {1, 1, WHITE}, {0, 0, ODD}, {1, 0, CLEAR}};
+  for (const Case& k : cases) EXPECT_EQ(t->GetPixel32(k.x, k.y), k.c) << k.x << "," << k.y;
+  // GetPixels runs row by row from the bottom.
+  std::vector<Color> all = t->GetPixels();
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_EQ(all[0], ODD.ToColor());
+  EXPECT_EQ(all[5], GREEN.ToColor());
+}
+
+TEST_F(TextureTest, PixelValuesComeBackExactlyAsBytesOver255) {
+  // Level images compare colours to 1e-5: nothing may filter, premultiply or round them.
+  std::vector<Color32> row;
+  for (int i = 0; i < 64; ++i)
+    row.push_back(Color32(static_cast<uint8_t>(i * 4), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3),
+                          static_cast<uint8_t>(i * 4 + 1)));
+  auto t = Texture2D::FromMemory(PngFromTopRows(64, 1, row));
+  ASSERT_TRUE(t);
+  for (int i = 0; i < 64; ++i) {
+    Color c = t->GetPixel(i, 0);
+    EXPECT_EQ(c, Color(i * 4 / 255.0f, (255 - i) / 255.0f, i * 3 / 255.0f, (i * 4 + 1) / 255.0f)) << i;
+  }
+}
+
+TEST_F(TextureTest, EncodeToPngRoundTrips) {
+  Texture2D t(3, 2);
+  t.SetPixel32(0, 0, RED);
+  t.SetPixel32(2, 1, ODD);
+  t.SetPixel(1, 1, Color(0, 0.5f, 1, 0.25f));
+  auto again = Texture2D::FromMemory(t.EncodeToPNG());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetPixels32(), t.GetPixels32());
+}
+
+TEST_F(TextureTest, JpegDecodesToNearlyTheSameColours) {
+  Texture2D t(16, 16);
+  t.Fill(Color32(200, 120, 40, 255));
+  auto jpg = t.EncodeToJPG(95);
+  ASSERT_FALSE(jpg.empty());
+  EXPECT_EQ(jpg[0], 0xFF);
+  EXPECT_EQ(jpg[1], 0xD8);
+  auto back = Texture2D::FromMemory(jpg);
+  ASSERT_TRUE(back);
+  Color32 p = back->GetPixel32(8, 8);
+  EXPECT_NEAR(p.r, 200, 4);
+  EXPECT_NEAR(p.g, 120, 4);
+  EXPECT_NEAR(p.b, 40, 4);
+  EXPECT_EQ(p.a, 255);
+}
+
+TEST_F(TextureTest, BadBytesFailAndLeaveTheTextureAsItWas) {
+  std::string error;
+  EXPECT_EQ(Texture2D::FromMemory(std::vector<uint8_t>{1, 2, 3, 4}, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  Texture2D t(2, 2);
+  t.Fill(BLUE);
+  uint32_t version = t.version();
+  EXPECT_FALSE(t.LoadImage(std::vector<uint8_t>{}, &error));
+  EXPECT_EQ(t.width(), 2);
+  EXPECT_EQ(t.GetPixel32(1, 1), BLUE);
+  EXPECT_EQ(t.version(), version);
+}
+
+TEST_F(TextureTest, OutsideCoordinatesClampOrWrap) {
+  Texture2D t(2, 2);
+  t.SetPixel32(0, 0, RED);
+  t.SetPixel32(1, 0, GREEN);
+  t.SetPixel32(0, 1, BLUE);
+  t.SetPixel32(1, 1, WHITE);
+  t.wrapMode = ETextureWrapMode::Clamp;
+  EXPECT_EQ(t.GetPixel32(-5, 0), RED);
+  EXPECT_EQ(t.GetPixel32(9, 9), WHITE);
+  t.wrapMode = ETextureWrapMode::Repeat;
+  EXPECT_EQ(t.GetPixel32(-1, 0), GREEN);
+  EXPECT_EQ(t.GetPixel32(2, 3), BLUE);
+  // Writes outside are ignored.
+  t.SetPixel32(5, 5, ODD);
+  EXPECT_EQ(t.GetPixels32(), (std::vector<Color32>{RED, GREEN, BLUE, WHITE}));
+}
+
+TEST_F(TextureTest, ChangesReachTheGpuCopyOnlyOnApply) {
+  Texture2D t(2, 2);
+  uint32_t v = t.version();
+  t.SetPixel32(0, 0, RED);
+  EXPECT_EQ(t.version(), v);
+  t.Apply();
+  EXPECT_NE(t.version(), v);
+}
+
+TEST_F(TextureTest, LoadFindsImagesOfTheResourceStoreOnce) {
+  auto root = std::filesystem::temp_directory_path() / "brookmere-tests" / "texture-load";
+  std::filesystem::create_directories(root / "Levels");
+  auto png = PngFromTopRows(1, 1, {GREEN});
+  std::ofstream(root / "Levels" / "Meadow.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  Resources::AddRoot(root);
+  auto a = Texture2D::Load("Levels/Meadow");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->name, "Meadow");
+  EXPECT_EQ(a->GetPixel32(0, 0), GREEN);
+  EXPECT_EQ(Texture2D::Load("Levels/Meadow"), a);
+  EXPECT_EQ(Texture2D::Load("Levels/Nowhere"), nullptr);
+}
+
+TEST_F(TextureTest, ReadPixelsFailsCleanlyWithoutPixels) {
+  // The headless device draws nothing; reading back must say so rather than invent pixels.
+  Texture2D t(4, 4);
+  std::string error;
+  EXPECT_FALSE(t.ReadPixels(nullptr, RectInt(0, 0, 4, 4), 0, 0, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
