@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "tests/engine/audio/audio_test_support.h"
+
+using namespace engine;
+using audiotest::AudioEngineTest;
+
+namespace {
+class ContentSounds : public AudioEngineTest {};
+}  // namespace
+
+TEST_F(ContentSounds, EveryGameSoundLoadsByNameAtTheOutputRate) {
+  struct Expected {
+    const char* name;
+    int channels;
+    float minLength, maxLength;
+  };
+  const Expected sounds[] = {
+      {"sounds/draw_1", 1, 0.1f, 1.0f},     {"sounds/draw_5", 1, 0.1f, 1.0f},     {"sounds/undo", 1, 0.1f, 1.0f},
+      {"sounds/splash", 1, 0.3f, 2.0f},     {"sounds/pickup_key", 1, 0.3f, 2.0f}, {"sounds/door_open", 1, 0.3f, 2.0f},
+      {"sounds/landing", 1, 0.1f, 1.0f},    {"sounds/win", 1, 1.0f, 4.0f},        {"sounds/lose", 1, 0.5f, 2.0f},
+      {"sounds/touch", 1, 0.05f, 0.5f},     {"sounds/gift_shake", 1, 0.3f, 2.0f}, {"sounds/gift_open", 1, 0.5f, 3.0f},
+      {"sounds/item_fly", 1, 0.3f, 2.0f},   {"sounds/ui_click", 1, 0.05f, 0.5f},
+      {"sounds/music_world1", 2, 24.0f, 24.0f}, {"sounds/ambiance_world1", 2, 16.0f, 16.0f},
+  };
+  for (const Expected& e : sounds) {
+    SCOPED_TRACE(e.name);
+    AudioClip* clip = AudioClip::Load(e.name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frequency(), 48000);
+    EXPECT_EQ(clip->channels(), e.channels);
+    EXPECT_GE(clip->length(), e.minLength);
+    EXPECT_LE(clip->length(), e.maxLength);
+    EXPECT_EQ(AudioClip::Load(e.name), clip);
+  }
+}
+
+TEST_F(ContentSounds, TheMusicLoopDecodesToAWholeNumberOfBarsAndLoopsWithoutAGap) {
+  AudioClip* music = AudioClip::Load("sounds/music_world1");
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->samples(), 24 * 48000);  // twelve bars at 120 beats a minute
+  // The last frame leads into the first as smoothly as any two neighbours inside the loop.
+  std::vector<float> first(2), last(2);
+  ASSERT_TRUE(music->GetData(first, 0));
+  ASSERT_TRUE(music->GetData(last, music->samples() - 1));
+  EXPECT_LT(std::fabs(first[0] - last[0]), 0.05f);
+
+  GameObject* g = GameObject::Create("music");
+  auto* s = g->AddComponent<AudioSource>();
+  s->clip = music;
+  s->loop = true;
+  s->Play();
+  Frames(60 * 30);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 6.0, 1e-2);
+}
