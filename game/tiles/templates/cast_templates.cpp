@@ -1,0 +1,96 @@
+#include "game/tiles/templates/cast_templates.h"
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/tiles/character.h"
+#include "game/tiles/templates/template_parts.h"
+
+namespace vardeno::brookmere::content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+void AddAnimator(GameObject* root, const char* controller) {
+  auto* animator = root->AddComponent<engine::Animator>();
+  animator->SetController(engine::Resources::Load<engine::AnimatorController>(controller));
+}
+
+// An empty slot that a costume piece fills later.
+GameObject* Slot(GameObject* parent, const char* name, int order, const Vector3& at) {
+  GameObject* g = parts::Child(parent, name, at);
+  parts::AddSprite(g, "", order);
+  g->SetActive(false);
+  return g;
+}
+
+// Orders inside the figure's sorting group: a carried key (its own group, fixed at 2 by the
+// pick-up) shows between the body and the front arm.
+GameObject* BuildZunka() {
+  const std::string art = "Art/Characters/Zunka/";
+  GameObject* root = GameObject::Create("Zunka");
+  root->AddComponent<engine::SortingGroup>();
+  auto* hero = root->AddComponent<CharacterZunka>();
+  hero->size = 0.55f;
+  AddAnimator(root, "Characters/Zunka_Controller");
+  parts::Shadow(root, 0.5f);
+
+  GameObject* visual = parts::Child(root, "Visual");
+  visual->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+  GameObject* body = parts::Child(visual, "Body", {0, 0.22f, 0});
+  parts::SpriteChild(body, "ArmLeft", art + "Arm", -6, {-0.15f, 0.23f, 0.004f});
+  parts::SpriteChild(body, "LegLeft", art + "Leg", -5, {-0.07f, 0, 0.003f});
+  parts::SpriteChild(body, "LegRight", art + "Leg", -5, {0.07f, 0, 0.002f});
+  Slot(body, "PantFull", -4, {0, 0.02f, 0.001f});
+  parts::SpriteChild(body, "Pant", art + "Pant", -3, {0, 0.02f, 0});
+  parts::SpriteChild(body, "Torso", art + "Torso", -2, {0, 0, 0});
+  Slot(body, "Chest", -1, {0, 0, -0.001f});
+  GameObject* head = parts::SpriteChild(body, "Head", art + "Head", 0, {0, 0.26f, -0.002f});
+  Slot(head, "Hat", 1, {0, 0.4f, -0.001f});
+  // The key hangs in front of the chest, held by both hands.
+  GameObject* anchor = parts::Child(body, CharacterZunka::ANCHOR_NAME, {0.16f, 0.16f, -0.004f});
+  anchor->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
+  parts::SpriteChild(body, "ArmRight", art + "Arm", 3, {0.15f, 0.23f, -0.006f});
+  parts::Child(root, Character::GIFT_ANCHOR_NAME, {0, 0.7f, -0.01f});
+  return root;
+}
+
+GameObject* BuildEcureuil() {
+  const std::string art = "Art/Characters/Ecureuil/";
+  GameObject* root = GameObject::Create("Ecureuil");
+  root->AddComponent<engine::SortingGroup>();
+  auto* friendCharacter = root->AddComponent<Character>();
+  friendCharacter->size = 0.5f;
+  AddAnimator(root, "Characters/Ecureuil_Controller");
+  parts::Shadow(root, 0.42f);
+
+  GameObject* visual = parts::Child(root, "Visual");
+  visual->transform().SetLocalScale({0.85f, 0.85f, 0.85f});
+  GameObject* body = parts::Child(visual, "Body", {0, 0.07f, 0});
+  parts::SpriteChild(body, "Tail", art + "Tail", -6, {-0.08f, 0.04f, 0.004f});
+  parts::SpriteChild(body, "PawLeft", art + "Paw", -5, {-0.1f, 0.2f, 0.003f});
+  parts::SpriteChild(body, "FootLeft", art + "Foot", -4, {-0.07f, -0.02f, 0.002f});
+  parts::SpriteChild(body, "FootRight", art + "Foot", -4, {0.06f, -0.02f, 0.001f});
+  parts::SpriteChild(body, "Torso", art + "Body", -2, {0, 0, 0});
+  GameObject* head = parts::SpriteChild(body, "Head", art + "Head", 0, {0, 0.24f, -0.002f});
+  Slot(head, "Hat", 1, {0, 0.36f, -0.001f});
+  // A gift rides on the squirrel's head, held up by both paws.
+  parts::Child(body, Character::GIFT_ANCHOR_NAME, {0, 0.62f, -0.004f});
+  parts::SpriteChild(body, "PawRight", art + "Paw", 3, {0.1f, 0.2f, -0.006f});
+  return root;
+}
+
+}  // namespace
+
+void RegisterCastTemplates() {
+  engine::Resources::RegisterTemplate("Characters/Zunka", BuildZunka);
+  engine::Resources::RegisterTemplate("SecondaryCharacters/Ecureuil", BuildEcureuil);
+}
+
+}  // namespace vardeno::brookmere::content

@@ -1,0 +1,229 @@
+#include "game/tiles/templates/world_01_templates.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/render/material.h"
+#include "engine/render/sorting_group.h"
+#include "game/tiles/key_door_to_world_color.h"
+#include "game/tiles/key_shape.h"
+#include "game/tiles/orientation.h"
+#include "game/tiles/templates/piece_meshes.h"
+#include "game/tiles/templates/template_parts.h"
+
+namespace vardeno::brookmere::content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr const char* ROOT = "World_01/";
+constexpr const char* ART = "Art/World_01/";
+
+std::string Art(const std::string& name) { return ART + name; }
+
+// Terrain: the cliff on the root (it takes the world's terrain material), the floor face as
+// its first child, and thin boxes along the water edges so props keep off the rim.
+GameObject* TerrainPiece(EOrientation mask) {
+  GameObject* root = GameObject::Create("Terrain_" + OrientationName(mask));
+  parts::AddMesh(root, pieces::CliffMesh(mask));
+  GameObject* floor = parts::Child(root, "Floor");
+  parts::AddMesh(floor, pieces::FloorMesh(mask));
+  constexpr float EDGE = 0.16f;
+  const struct {
+    EOrientation side;
+    Vector3 center, size;
+  } edges[] = {
+      {EOrientation::North, {0, -0.05f, 0.5f - EDGE / 2}, {1, 0.1f, EDGE}},
+      {EOrientation::East, {0.5f - EDGE / 2, -0.05f, 0}, {EDGE, 0.1f, 1}},
+      {EOrientation::South, {0, -0.05f, -0.5f + EDGE / 2}, {1, 0.1f, EDGE}},
+      {EOrientation::West, {-0.5f + EDGE / 2, -0.05f, 0}, {EDGE, 0.1f, 1}},
+  };
+  for (const auto& e : edges)
+    if (HasSide(mask, e.side)) parts::AddBox(root, e.center, e.size);
+  return root;
+}
+
+// Path pieces as made: the start piece leaves north, the end piece enters from the north,
+// the straight runs south to north and the curves south to east.
+GameObject* RoadPiece(const std::string& name, std::shared_ptr<engine::Mesh> mesh) {
+  GameObject* root = GameObject::Create(name);
+  const Vector3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+  parts::AddMesh(root, std::move(mesh));
+  parts::AddBox(root, (lo + hi) * 0.5f, {hi.x - lo.x, 0.05f, hi.z - lo.z});
+  return root;
+}
+
+std::vector<Vector3> Arc(int steps) {
+  // Quarter circle about the south-east corner, from the south edge to the east edge.
+  std::vector<Vector3> out;
+  for (int s = 0; s <= steps; ++s) {
+    float a = 3.14159265f * (1.0f - 0.5f * static_cast<float>(s) / steps);
+    out.push_back({0.5f + 0.5f * std::cos(a), 0, -0.5f + 0.5f * std::sin(a)});
+  }
+  return out;
+}
+
+// The curve for cells with something on them passes over the centre.
+std::vector<Vector3> KeyCurve() {
+  return {{0, 0, -0.5f}, {0, 0, -0.12f}, {0.035f, 0, -0.035f}, {0.12f, 0, 0}, {0.5f, 0, 0}};
+}
+
+void RegisterRoads() {
+  using engine::Resources;
+  Resources::RegisterTemplate(std::string(ROOT) + "Road/Begin",
+                              [] { return RoadPiece("Road_Begin", pieces::DiscMesh(0.3f)); });
+  Resources::RegisterTemplate(std::string(ROOT) + "Road/StartNorth", [] {
+    GameObject* g = RoadPiece("Road_StartNorth", pieces::PathMesh({{0, 0, 0}, {0, 0, 0.5f}}, false, false));
+    GameObject* spot = parts::Child(g, "Spot");
+    parts::AddMesh(spot, pieces::DiscMesh(0.3f));
+    return g;
+  });
+  Resources::RegisterTemplate(std::string(ROOT) + "Road/EndNorth", [] {
+    return RoadPiece("Road_EndNorth", pieces::PathMesh({{0, 0, 0.5f}, {0, 0, 0}}, false, true));
+  });
+  Resources::RegisterTemplate(std::string(ROOT) + "Road/StraightVertical", [] {
+    return RoadPiece("Road_StraightVertical", pieces::PathMesh({{0, 0, -0.5f}, {0, 0, 0}, {0, 0, 0.5f}}, false, false));
+  });
+  Resources::RegisterTemplate(std::string(ROOT) + "Road/CurveSouthEast",
+                              [] { return RoadPiece("Road_CurveSouthEast", pieces::PathMesh(Arc(10), false, false)); });
+  Resources::RegisterTemplate(std::string(ROOT) + "Road/CurveSouthEastKey",
+                              [] { return RoadPiece("Road_CurveSouthEastKey", pieces::PathMesh(KeyCurve(), false, false)); });
+}
+
+std::shared_ptr<engine::Material> SurfMaterial() {
+  static std::shared_ptr<engine::Material> m = parts::TexturedMaterial("Unlit/Transparent", Art("Water/Foam"));
+  return m;
+}
+
+// Shore pieces: surf on the sea along the water sides. Runs along x are stretched on the
+// root's local z, so those roots are turned a quarter turn.
+GameObject* ShorePiece(const std::string& name, EOrientation mask, bool runsEastWest) {
+  GameObject* root = GameObject::Create(name);
+  const engine::Quaternion turn = engine::EulerToQuaternion({0, runsEastWest ? 90.0f : 0.0f, 0});
+  root->transform().SetLocalRotation(turn);
+  parts::AddMesh(root, pieces::SurfMesh(mask, turn), SurfMaterial());
+  return root;
+}
+
+void RegisterShores() {
+  const struct {
+    const char* name;
+    EOrientation mask;
+    bool eastWest;
+  } shores[] = {
+      {"North", EOrientation::North, true},
+      {"South", EOrientation::South, true},
+      {"Horizontal", EOrientation::North | EOrientation::South, true},
+      {"East", EOrientation::East, false},
+      {"West", EOrientation::West, false},
+      {"Vertical", EOrientation::East | EOrientation::West, false},
+      {"NorthEast", EOrientation::NorthEast, false},
+      {"NorthWest", EOrientation::NorthWest, false},
+      {"SouthEast", EOrientation::SouthEast, false},
+      {"SouthWest", EOrientation::SouthWest, false},
+      {"Three", EOrientation::North | EOrientation::East | EOrientation::West, false},
+      {"All", EOrientation::Alone, false},
+  };
+  for (const auto& s : shores) {
+    std::string name = std::string("Shore_") + s.name;
+    EOrientation mask = s.mask;
+    bool eastWest = s.eastWest;
+    engine::Resources::RegisterTemplate(std::string(ROOT) + "Shore/" + s.name,
+                                        [name, mask, eastWest] { return ShorePiece(name, mask, eastWest); });
+  }
+}
+
+// Obstacles stand a little south of the cell centre so that they read as standing on it.
+void RegisterObstacles() {
+  const struct {
+    const char* name;
+    float scale;
+    float shadow;
+  } obstacles[] = {{"Rock", 0.9f, 0.85f}, {"Bush", 0.85f, 0.85f}, {"Tree", 0.9f, 0.7f}, {"Rocks", 0.9f, 0.9f},
+                   {"Palm", 0.85f, 0.6f}};
+  for (const auto& o : obstacles) {
+    std::string name = o.name;
+    float scale = o.scale, shadow = o.shadow;
+    engine::Resources::RegisterTemplate(std::string(ROOT) + "Obstacles/" + name, [name, scale, shadow] {
+      GameObject* root = GameObject::Create(name);
+      root->AddComponent<engine::SortingGroup>();
+      parts::AddBox(root, {0, 0.3f, -0.05f}, {0.8f, 0.6f, 0.8f});
+      parts::Shadow(root, shadow, {0, 0.004f, -0.12f});
+      parts::SpriteChild(root, "Sprite", Art("Obstacles/" + name), 0, {0, 0, -0.12f}, scale);
+      return root;
+    });
+  }
+}
+
+// Keys and doors share the plate's place: the key's plate hangs on its bow at the object's
+// origin, the door's hole is at the origin of the door (which lies flat), so a thrown key
+// fills the hole. Both plates are drawn at the same size.
+constexpr float PLATE_SCALE = 0.8f;
+
+void RegisterKeysAndDoors() {
+  for (int i = 0; i < KEY_SHAPE_COUNT; ++i) {
+    const std::string shape = KeyName(static_cast<EKey>(i));
+    engine::Resources::RegisterTemplate(std::string(ROOT) + "Keys/Key" + shape, [shape] {
+      GameObject* root = GameObject::Create("Key" + shape);
+      root->AddComponent<engine::SortingGroup>();
+      root->AddComponent<KeyDoorToWorldColor>();
+      parts::SpriteChild(root, "Ground", Art("Keys/Key_Body"), 0, {0, 0, 0}, PLATE_SCALE);
+      parts::SpriteChild(root, "Floor", Art("Keys/Key_" + shape + "_Plate"), 1, {0, 0, -0.01f}, PLATE_SCALE);
+      // The key floats 0.6 above its cell: its shadow lies on the ground below it.
+      parts::Shadow(root, 0.55f, {0, -0.596f, 0.1f});
+      return root;
+    });
+    engine::Resources::RegisterTemplate(std::string(ROOT) + "Keys/Door" + shape, [shape] {
+      GameObject* root = GameObject::Create("Door" + shape);
+      // Lies flat: its face up, its top to the north.
+      root->transform().SetLocalEulerAngles({90, 0, 0});
+      root->AddComponent<engine::SortingGroup>();
+      root->AddComponent<KeyDoorToWorldColor>();
+      // In the door's own axes, -z is up.
+      GameObject* shadow = parts::SpriteChild(root, "Shadow", "Art/Common/Shadow", -100, {0, -0.03f, 0.1f}, 1.1f);
+      shadow->transform().SetLocalScale({1.1f, 2.0f, 1});
+      parts::SpriteChild(root, "Ground", Art("Keys/Door_Slab"), 0, {0, 0, 0}, PLATE_SCALE);
+      parts::SpriteChild(root, "Floor", Art("Keys/Door_" + shape + "_Hole"), 1, {0, 0, -0.005f}, PLATE_SCALE);
+      return root;
+    });
+  }
+}
+
+void RegisterGifts() {
+  // The gift is laid with its centre at world height -0.7, 0.3 above a floor at -1.
+  engine::Resources::RegisterTemplate(std::string(ROOT) + "Gift", [] {
+    GameObject* root = GameObject::Create("Gift");
+    root->AddComponent<engine::SortingGroup>()->sortingOrder = 5;
+    parts::Shadow(root, 0.6f, {0, -0.296f, 0.02f});
+    parts::SpriteChild(root, "Box", Art("Gift/Gift"), 0, {0, 0, 0}, 0.75f);
+    return root;
+  });
+  engine::Resources::RegisterTemplate(std::string(ROOT) + "GiftOpen", [] {
+    GameObject* root = GameObject::Create("GiftOpen");
+    root->AddComponent<engine::SortingGroup>()->sortingOrder = 5;
+    parts::Shadow(root, 0.6f, {0, -0.296f, 0.02f});
+    parts::SpriteChild(root, "Box", Art("Gift/GiftOpen"), 0, {0, 0, 0}, 0.75f);
+    return root;
+  });
+}
+
+}  // namespace
+
+void RegisterWorld01Templates() {
+  for (int m = 0; m < 16; ++m) {
+    auto mask = static_cast<EOrientation>(m);
+    engine::Resources::RegisterTemplate(std::string(ROOT) + "Terrain/" + OrientationName(mask),
+                                        [mask] { return TerrainPiece(mask); });
+  }
+  RegisterRoads();
+  RegisterShores();
+  RegisterObstacles();
+  RegisterKeysAndDoors();
+  RegisterGifts();
+}
+
+}  // namespace vardeno::brookmere::content
