@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_render_device.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/overlay.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/support/engine_test.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 160, H = 120;
+constexpr Color32 RED{255, 0, 0, 255}, BLUE{0, 0, 255, 255}, GREEN{0, 255, 0, 255}, MAGENTA{255, 0, 255, 255};
+
+// Frames drawn by the real GL device in an off-screen SDL window (Mesa's software
+// rasteriser when there is no display).
+class GlRenderTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    PlatformConfig config;
+    config.width = W;
+    config.height = H;
+    config.audio = false;
+    config.msaaSamples = 0;  // exact pixels at edges
+    config.vsync = false;
+    std::string error;
+    if (!Platform::Init(config, &error)) GTEST_SKIP() << "no GL context in this environment: " << error;
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    Platform::Shutdown();
+  }
+
+  Color32 ScreenPixel(int x, int y) {
+    std::vector<uint8_t> p;
+    std::string error;
+    EXPECT_TRUE(RenderSystem::ReadPixels(nullptr, RectInt(x, y, 1, 1), &p, &error)) << error;
+    return p.size() == 4 ? Color32(p[0], p[1], p[2], p[3]) : Color32();
+  }
+
+  // Orthographic camera 2 units high, looking north from z = -5, on a blue background.
+  Camera* MakeCamera() {
+    GameObject* g = GameObject::Create("Camera");
+    g->transform().SetPosition({0, 0, -5});
+    auto* c = g->AddComponent<Camera>();
+    c->orthographic = true;
+    c->orthographicSize = 1;
+    c->backgroundColor = Color(0, 0, 1);
+    return c;
+  }
+  SpriteRenderer* MakeSprite(const Color& color, const Vector3& at, int order) {
+    static auto white = [] {
+      auto t = std::make_shared<Texture2D>(4, 4);
+      t->Fill(Color32(255, 255, 255, 255));
+      return t;
+    }();
+    GameObject* g = GameObject::Create("sprite");
+    g->transform().SetPosition(at);
+    auto* r = g->AddComponent<SpriteRenderer>(Sprite::Create(white, {0.5f, 0.5f}, 8));  // half a unit wide
+    r->color = color;
+    r->sortingOrder = order;
+    return r;
+  }
+};
+
+TEST_F(GlRenderTest, OffscreenFrameShowsMeshesSpritesAndOverlay) {
+  EXPECT_TRUE(Platform::rendererDescription().find("GL") != std::string::npos) << Platform::rendererDescription();
+  EXPECT_EQ(Screen::width(), W);
+  EXPECT_EQ(Screen::height(), H);
+  MakeCamera();
+  GameObject* quad = GameObject::Create("red quad");
+  quad->AddComponent<MeshFilter>(MeshBuilder::Quad({1, 1}));
+  auto red = std::make_shared<Material>("Unlit/Color");
+  red->SetColor(Color(1, 0, 0));
+  quad->AddComponent<MeshRenderer>(red);
+  // Overlapping sprites to the right: the higher order covers the lower one although the
+  // lower one stands closer to the camera.
+  MakeSprite(Color(1, 1, 0), {1.0f, 0, -2}, 0);
+  MakeSprite(Color(0, 1, 0), {1.1f, 0, -1}, 1);
+  Overlay::AddDrawer([] { Overlay::AddQuad(0, Rect(W - 12, H - 12, 10, 10), Color(1, 0, 1)); });
+
+  Frames(2);
+
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), RED);
+  for (auto [x, y] : {std::pair{1, 1}, std::pair{W - 2, 1}, std::pair{1, H - 2}}) EXPECT_EQ(ScreenPixel(x, y), BLUE);
+  // x = 1.05 units lies in both sprites: 60 px per unit from the centre.
+  EXPECT_EQ(ScreenPixel(W / 2 + 63, H / 2), GREEN);
+  EXPECT_EQ(ScreenPixel(W - 7, H - 7), MAGENTA);
+  // Backface: the quad turned around is culled, the background shows.
+  quad->transform().SetEulerAngles({0, 180, 0});
+  Frames(1);
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), BLUE);
+}
+
+TEST_F(GlRenderTest, ScreenshotIsWhatTheWindowShowsTopRowFirst) {
+  MakeCamera()->backgroundColor = Color(0, 0, 1, 0);  // transparent background still saves opaque
+  Overlay::AddDrawer([] { Overlay::AddQuad(0, Rect(0, H - 10, 10, 10), Color(1, 0, 0)); });
+  Frames(1);
+  auto path = std::filesystem::temp_directory_path() / "brookmere-gl-screenshot.png";
+  std::string error;
+  ASSERT_TRUE(Platform::SaveScreenshot(path.string(), &error)) << error;
+  auto shot = Texture2D::FromFile(path, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->width(), W);
+  EXPECT_EQ(shot->height(), H);
+  EXPECT_EQ(shot->GetPixel32(3, H - 3), RED);  // the top-left corner of the window
+  EXPECT_EQ(shot->GetPixel32(W / 2, H / 2), BLUE);
+}
+
+TEST_F(GlRenderTest, CameraIntoRenderTextureReadsBack) {
+  Camera* c = MakeCamera();
+  c->backgroundColor = Color(0, 1, 0);
+  c->targetTexture = std::make_shared<RenderTexture>(8, 4);
+  Frames(1);
+  Texture2D copy(8, 4);
+  std::string error;
+  ASSERT_TRUE(copy.ReadPixels(c->targetTexture.get(), RectInt(0, 0, 8, 4), 0, 0, &error)) << error;
+  EXPECT_EQ(copy.GetPixel32(7, 3), GREEN);
+  // Nothing drew to the screen: it shows black.
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), Color32(0, 0, 0, 255));
+  EXPECT_FALSE(copy.ReadPixels(c->targetTexture.get(), RectInt(4, 0, 8, 4), 0, 0, &error));
+}
+
+TEST_F(GlRenderTest, ShadersAlsoBuildAsGlslEs300) {
+  if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+    GTEST_SKIP() << "this GL driver cannot compile GLSL ES 3.00";
+  GlRenderDevice es;
+  std::string error;
+  EXPECT_TRUE(es.Initialize(EGlslDialect::Essl300, 0, &error)) << error;
+}
+
+TEST(PlatformHeadlessTest, HeadlessUsesTheNullDeviceAndRefusesScreenshots) {
+  PlatformConfig config;
+  config.headless = true;
+  config.width = 720;
+  config.height = 1280;
+  std::string error;
+  ASSERT_TRUE(Platform::Init(config, &error)) << error;
+  EXPECT_EQ(Screen::width(), 720);
+  EXPECT_EQ(Screen::height(), 1280);
+  EXPECT_STREQ(RenderSystem::device().name(), "null");
+  EXPECT_FALSE(Platform::SaveScreenshot("/tmp/never.png", &error));
+  EXPECT_NE(error.find("headless"), std::string::npos) << error;
+  Platform::PumpEvents();
+  EXPECT_FALSE(Platform::quitRequested());
+  Platform::Shutdown();
+}
+
+}  // namespace
