@@ -79,7 +79,7 @@ AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const A
     Log::Warning("AudioMixerEngine: \"" + std::string(clipName) + "\" has no playable samples");
     return 0;
   }
-  std::lock_guard lock(_lock);
+  std::unique_lock lock(_lock);
   int slot = -1;
   for (int i = 0; i < MAX_VOICES; ++i)
     if (_voices[static_cast<size_t>(i)].state == EVoiceState::Free) {
@@ -87,6 +87,7 @@ AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const A
       break;
     }
   if (slot < 0) {
+    lock.unlock();
     Log::Warning("AudioMixerEngine: every voice is busy; \"" + std::string(clipName) + "\" is not played");
     return 0;
   }
@@ -236,7 +237,7 @@ int AudioMixerEngine::ActiveVoiceCount() const {
 }
 
 AudioGroupId AudioMixerEngine::CreateGroup(std::string_view name, AudioGroupId parent, float volume) {
-  std::lock_guard lock(_lock);
+  std::unique_lock lock(_lock);
   if (parent < 0 || parent >= MAX_GROUPS || !_groups[static_cast<size_t>(parent)].used) parent = MASTER;
   for (int i = 1; i < MAX_GROUPS; ++i) {
     Group& g = _groups[static_cast<size_t>(i)];
@@ -248,6 +249,7 @@ AudioGroupId AudioMixerEngine::CreateGroup(std::string_view name, AudioGroupId p
     g.name.assign(name);
     return i;
   }
+  lock.unlock();
   Log::Error("AudioMixerEngine: no room for group \"" + std::string(name) + "\"");
   return -1;
 }

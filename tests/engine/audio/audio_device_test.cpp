@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -31,7 +32,8 @@ TEST_F(AudioDeviceTest, TheNullOutputFollowsTheFramesRealTime) {
 }
 
 TEST_F(AudioDeviceTest, ARealDeviceMixesOnItsOwnThread) {
-  // SDL's dummy driver (set for tests) consumes sound in real time without hardware.
+  // SDL's dummy driver consumes sound in real time without hardware; never the machine's card.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (!AudioDevice::Open(true)) GTEST_SKIP() << "no SDL sound driver here";
   EXPECT_TRUE(AudioDevice::isRealDevice());
   EXPECT_STREQ(AudioDevice::outputName(), "sdl");
