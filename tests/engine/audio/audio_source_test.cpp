@@ -205,3 +205,17 @@ TEST_F(AudioSourceTest, SpatialSourcesFallOffWithDistanceAndPanTowardTheirSide) 
   EXPECT_NEAR(out[0], 1.0f, 1e-6f);
   EXPECT_NEAR(out[1], 1.0f, 1e-6f);
 }
+
+TEST_F(AudioSourceTest, AClipDestroyedWhilePlayingPlaysOnSafely) {
+  AudioClip* clip = Tone("doomed", 1.0);
+  AudioSource* s = MakeSource(clip, false);
+  s->Play();
+  AudioClip::Destroy(clip);
+  EXPECT_FALSE(s->clip);
+  Frames(30);
+  EXPECT_TRUE(s->isPlaying());
+  Frames(31);
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();  // no clip any more: nothing plays
+  EXPECT_FALSE(s->isPlaying());
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "engine/audio/ogg_reader.h"
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -57,4 +61,20 @@ TEST_F(ContentSounds, TheMusicLoopDecodesToAWholeNumberOfBarsAndLoopsWithoutAGap
   Frames(60 * 30);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_NEAR(s->time(), 6.0, 1e-2);
+}
+
+TEST_F(ContentSounds, ACutOggFileIsReadAsFarAsItGoesOrRejected) {
+  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world1.ogg", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 10000u);
+  for (size_t n : {size_t{0}, size_t{27}, size_t{100}, size_t{3000}, size_t{8000}, bytes.size() / 3}) {
+    SCOPED_TRACE(n);
+    std::string error;
+    auto pcm = ReadOgg(std::span<const uint8_t>(bytes.data(), n), &error);
+    if (pcm) {
+      EXPECT_LT(pcm->frames(), 16 * 48000);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
 }

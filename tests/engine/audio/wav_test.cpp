@@ -280,3 +280,37 @@ TEST_F(AudioClipFiles, AClipDestroyedWhileHeldReadsAsNone) {
   AudioClip::Destroy(clip);
   EXPECT_FALSE(ref);
 }
+
+TEST(WavReader, NeverFailsUncleanlyOnCutOrCorruptedFiles) {
+  std::vector<float> samples(64, 0.25f);
+  std::vector<uint8_t> good;
+  {
+    std::vector<uint8_t> chunks;
+    Chunk(chunks, "LIST", {1, 2, 3, 4, 5});
+    Chunk(chunks, "fmt ", FmtBody({1, 2, 44100, 16}));
+    Chunk(chunks, "data", EncodeWav16(samples, 2, 44100));
+    good = Riff(chunks);
+  }
+  // Every prefix of the file.
+  for (size_t n = 0; n <= good.size(); ++n) {
+    std::string error;
+    auto pcm = ReadWav(std::span<const uint8_t>(good.data(), n), &error);
+    if (!pcm) {
+      EXPECT_FALSE(error.empty()) << n;
+    }
+  }
+  // Every byte of the headers set to extreme values.
+  for (size_t i = 0; i < 64 && i < good.size(); ++i)
+    for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x7F}}) {
+      std::vector<uint8_t> bad = good;
+      bad[i] = value;
+      std::string error;
+      auto pcm = ReadWav(bad, &error);
+      if (pcm) {
+        EXPECT_LE(pcm->channels, 2);
+        EXPECT_EQ(pcm->samples.size() % static_cast<size_t>(pcm->channels), 0u);
+      } else {
+        EXPECT_FALSE(error.empty());
+      }
+    }
+}
