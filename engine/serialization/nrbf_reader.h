@@ -16,7 +16,7 @@ struct ReadOptions {
   int maxDepth = 64;
   // Members and array elements in the whole graph; runs of nulls take few bytes, so
   // this, not the data size, bounds what a small stream can make the reader allocate.
-  size_t maxValues = size_t{1} << 22;
+  size_t maxValues = size_t{1} << 20;
   // Reference cycles are legal in the format but not in anything this project
   // stores, and they would trap naive walkers of the graph.
   bool allowCycles = false;

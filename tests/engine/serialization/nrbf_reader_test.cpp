@@ -51,7 +51,7 @@ const std::vector<DamagedCase> DAMAGED = {
     {"primitive array longer than the data", Join({Header(), {0x0F}, I32(1), I32(1000000), {0x08}, I32(7), END}),
      "runs past the end of data"},
     {"object array beyond the value budget", Join({Header(), {0x10}, I32(1), I32(0x7FFFFFFF), {0x0A}, END}),
-     "more than 4194304"},
+     "more than 1048576"},
     {"null run past the array's end", Join({Header(), {0x10}, I32(1), I32(2), {0x0D, 0x03}, END}), "overruns"},
     {"null run of zero", Join({Header(), {0x10}, I32(1), I32(2), {0x0E}, I32(0), END}), "null run of 0"},
     {"object referring to itself", Join({Header(), LIB, OneMember(1, 0x02), {0x09}, I32(1), END}),
