@@ -224,7 +224,10 @@ void AnimationClip::Read(const json& data) {
       ev.functionName = StringOr(e, "function", "");
       if (ev.functionName.empty()) Fail("an event needs a \"function\"");
       ev.floatParameter = NumberOr(e, "float", 0);
-      ev.intParameter = static_cast<int>(NumberOr(e, "int", 0));
+      if (auto i = e.find("int"); i != e.end() && i->is_number_integer())
+        ev.intParameter = i->get<int>();
+      else
+        ev.intParameter = static_cast<int>(NumberOr(e, "int", 0));
       ev.stringParameter = StringOr(e, "string", "");
       AddEvent(std::move(ev));
     }

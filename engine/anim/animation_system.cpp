@@ -18,8 +18,8 @@ struct Registry {
 };
 
 Registry& Reg() {
-  static Registry r;
-  return r;
+  static auto* r = new Registry();  // components may outlive static teardown
+  return *r;
 }
 
 template <class T>

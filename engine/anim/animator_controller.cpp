@@ -109,7 +109,11 @@ class ControllerReader {
     param.type = ParseParameterType(p.contains("type") ? p["type"] : json("Float"));
     switch (param.type) {
       case EAnimatorControllerParameterType::Float: param.defaultFloat = NumberOr(p, "default", 0); break;
-      case EAnimatorControllerParameterType::Int: param.defaultInt = static_cast<int>(NumberOr(p, "default", 0)); break;
+      case EAnimatorControllerParameterType::Int:
+        param.defaultInt = p.contains("default") && p["default"].is_number_integer()
+                               ? p["default"].get<int>()
+                               : static_cast<int>(NumberOr(p, "default", 0));
+        break;
       case EAnimatorControllerParameterType::Bool:
       case EAnimatorControllerParameterType::Trigger: param.defaultBool = BoolOr(p, "default", false); break;
     }
