@@ -56,6 +56,14 @@ ArrayObject* Value::arrayObject() const {
   return o ? o->AsArray() : nullptr;
 }
 
+std::string Value::ToString() const {
+  if (const Primitive* p = primitive()) return p->ToString();
+  const GraphObject* o = object();
+  if (!o) return "null";
+  if (const StringObject* s = o->AsString()) return "\"" + s->value + "\"";
+  return o->Describe();
+}
+
 // ---- GraphObject ----
 
 ClassObject* GraphObject::AsClass() {

@@ -39,6 +39,9 @@ class Value {
   StringObject* stringObject() const;
   ArrayObject* arrayObject() const;
 
+  // "null", the primitive's text, a quoted string, or what the object is.
+  std::string ToString() const;
+
  private:
   std::variant<std::monostate, Primitive, GraphObject*> _value;
 };

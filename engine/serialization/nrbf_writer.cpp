@@ -260,7 +260,7 @@ class Writer {
     }
     const GraphObject* object = value.object();
     if (!object) {
-      if (inArray) {
+      if (inArray && _batchNulls) {
         ++_pendingNulls;
       } else {
         FlushNulls();
@@ -353,6 +353,8 @@ class Writer {
     }
 
     bool objectElements = a.elementType.binaryType == EBinaryType::Object;
+    // The runtime gathers runs of nulls only in one-dimensional arrays of plain elements.
+    _batchNulls = a.shape == EArrayShape::Single || a.shape == EArrayShape::SingleOffset;
     for (size_t i = 0; i < a.elements.size() && _error.empty(); ++i) {
       WriteSlot(a.elements[i], a.elementType, 0, true, objectElements,
                 [&] { return "element " + std::to_string(i) + " of " + where; });
@@ -366,6 +368,7 @@ class Writer {
   const GraphObject* _previous = nullptr;
   int32_t _previousId = 0;
   int64_t _pendingNulls = 0;
+  bool _batchNulls = true;
   std::unordered_map<const GraphObject*, int32_t> _ids;
   std::unordered_map<std::string, int32_t> _libraries;
   std::unordered_map<std::string, std::vector<Metadata>> _metadata;

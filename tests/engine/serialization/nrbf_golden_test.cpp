@@ -99,6 +99,9 @@ TEST(NrbfGolden, PrimitiveClassReadsBackByName) {
   EXPECT_TRUE(*(*save)->GetBoolean("|00"));
   EXPECT_FALSE(*(*save)->GetBoolean("`00"));
   EXPECT_EQ((*save)->memberType(1), MemberType::Primitive(EPrimitiveType::Int16));
+  EXPECT_EQ((*save)->memberType(1).ToString(), "Primitive Int16");
+  EXPECT_EQ((*save)->value(7).ToString(), "-2");
+  EXPECT_EQ((*save)->value(4).ToString(), "true");
 
   auto missing = (*save)->GetInt16("~1");
   EXPECT_FALSE(missing.ok());

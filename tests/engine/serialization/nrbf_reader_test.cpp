@@ -226,6 +226,11 @@ TEST(NrbfReader, ArraysOfEveryShapeWriteBackUnchanged) {
       // int[][]: one inner array, one null
       Join({Header(), {0x07}, I32(1), {0x01}, I32(1), I32(2), {0x07, 0x08}, {0x09}, I32(2), {0x0A},
             {0x0F}, I32(2), I32(1), {0x08}, I32(9), END}),
+      // object[2,2]: nulls one by one, as in every array but one-dimensional ones of plain elements
+      Join({Header(), {0x07}, I32(1), {0x02}, I32(2), I32(2), I32(2), {0x02}, {0x0A}, {0x0A}, {0x0A},
+            {0x08, 0x01, 0x01}, END}),
+      // int[][] of three nulls
+      Join({Header(), {0x07}, I32(1), {0x01}, I32(1), I32(3), {0x07, 0x08}, {0x0A}, {0x0A}, {0x0A}, END}),
       // object[] with a run of 300 nulls, then a boxed Int32
       Join({Header(), {0x10}, I32(1), I32(301), {0x0E}, I32(300), {0x08, 0x08}, I32(-7), END}),
   };
