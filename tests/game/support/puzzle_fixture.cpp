@@ -91,6 +91,8 @@ void RegisterTemplates() {
     std::string n = name;
     Resources::RegisterTemplate("Test/" + n, [n] { return Piece(n.c_str()); });
   }
+  Resources::RegisterTemplate(bm::PuzzleManager::CURSOR_TEMPLATE, [] { return Piece("Cursor"); });
+  Resources::RegisterTemplate(bm::PuzzleManager::CURSOR_ANGLE_TEMPLATE, [] { return Piece("CursorAngle"); });
   Resources::RegisterTemplate("Test/Key", [] { return KeyOrDoor("Key"); });
   Resources::RegisterTemplate("Test/Door", [] { return KeyOrDoor("Door"); });
   Resources::RegisterTemplate("Test/Gift", [] {
