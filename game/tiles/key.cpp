@@ -54,7 +54,9 @@ engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
   if (!hero) co_return;
   double start = engine::Time::time();
   float length = hero->CurrentStateLength();
-  co_await engine::WaitUntil{[hero = engine::Ref<CharacterZunka>(hero)] { return !hero || hero->WaitForAnimationSync(); }};
+  // The condition captures by reference only: awaiters holding handles are not copied safely.
+  engine::Ref<CharacterZunka> heroRef(hero);
+  co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
   if (!pm->zunka) co_return;
   if (_key) {
     _key->HideShadow();
@@ -105,7 +107,9 @@ engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
   KeyDoorToWorldColor* thrown = nullptr;
   if (hero->anchor) thrown = hero->anchor->GetComponentInChildren<KeyDoorToWorldColor>(true);
   engine::Ref<KeyDoorToWorldColor> thrownRef(thrown);
-  co_await engine::WaitUntil{[hero = engine::Ref<CharacterZunka>(hero)] { return !hero || hero->WaitForAnimationSync(); }};
+  // The condition captures by reference only: awaiters holding handles are not copied safely.
+  engine::Ref<CharacterZunka> heroRef(hero);
+  co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
   if (!pm->zunka) co_return;
   GameObject* door = _onFloor.Get();
   hero->Burst(door ? door->transform().position() : Vector3(0, 0, 0));

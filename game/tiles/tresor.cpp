@@ -93,7 +93,9 @@ engine::Routine Tresor::PlayAction(GameStatut beforeSave, GameStatut afterSave) 
   if (!hero) co_return;
   double start = engine::Time::time();
   float length = hero->CurrentStateLength();
-  co_await engine::WaitUntil{[hero = engine::Ref<CharacterZunka>(hero)] { return !hero || hero->WaitForAnimationSync(); }};
+  // The condition captures by reference only: awaiters holding handles are not copied safely.
+  engine::Ref<CharacterZunka> heroRef(hero);
+  co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
   _coroutineFly = vardeno::tools::CoroutineHolder::HoldCoroutine(Fly());
   float rest = static_cast<float>(start + length - engine::Time::time());
   if (rest > 0) co_await engine::WaitSeconds{rest};
@@ -189,7 +191,9 @@ engine::Routine Friend::PlayAction(GameStatut beforeSave, GameStatut afterSave) 
   if (!hero) co_return;
   double start = engine::Time::time();
   float length = hero->CurrentStateLength();
-  co_await engine::WaitUntil{[hero = engine::Ref<CharacterZunka>(hero)] { return !hero || hero->WaitForAnimationSync(); }};
+  // The condition captures by reference only: awaiters holding handles are not copied safely.
+  engine::Ref<CharacterZunka> heroRef(hero);
+  co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
   if (c) _coroutineFly = vardeno::tools::CoroutineHolder::HoldCoroutine(Fly());
   float rest = static_cast<float>(start + length - engine::Time::time());
   if (rest > 0) co_await engine::WaitSeconds{rest};

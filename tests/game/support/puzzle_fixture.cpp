@@ -200,6 +200,7 @@ bm::PuzzleManager* PuzzleTest::Start(const std::vector<std::string>& rows, const
                                      const std::vector<std::string>& collectedFriends) {
   settings = MakeImportSettings();
   world = MakeWorld();
+  if (tweakWorld) tweakWorld(*world);
   GameObject* camObject = GameObject::Create("Main Camera");
   camObject->tag = "MainCamera";
   camObject->AddComponent<engine::Camera>();

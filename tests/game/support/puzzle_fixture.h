@@ -6,6 +6,7 @@
 // Map characters: ~ water, . ground, , path colour, S start, # obstacle, ^ hill, T treasure,
 // F friend, a-f / A-F key / door of pairs 0-5, w / W the world pair, ? an unnamed colour.
 // Rows run from north (first) to south; the legend column is added at the east edge.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ class PuzzleTest : public testsupport::EngineTest {
   int PlayToEnd(int maxFrames = 60 * 60);
   std::vector<engine::Vector2Int> PathCells() const;
 
+  // Applied to the world before the controller wakes.
+  std::function<void(bm::data::WorldSettings&)> tweakWorld;
   bm::PuzzleManager* pm = nullptr;
   bm::data::WorldSettings* world = nullptr;
   bm::data::LevelImportSettings* settings = nullptr;

@@ -1,0 +1,23 @@
+#include "game/progress/world_start_button.h"
+
+#include "engine/core/scene.h"
+#include "game/progress/puzzle_settings.h"
+
+namespace vardeno::brookmere::data {
+
+void WorldStartButton::OnClick() {
+  PuzzleSettings::SelectWorldStart(worldToPlay.Get());
+  engine::SceneManager::LoadSceneAsync(SCENE_NAME);
+}
+
+void WorldStartButton::Start() {
+  _button = GetComponent<engine::Button>();
+  if (_button) _listener = _button->onClick.Add([this] { OnClick(); });
+}
+
+void WorldStartButton::OnDestroy() {
+  if (_button && _listener) _button->onClick.Remove(_listener);
+  _listener = 0;
+}
+
+}  // namespace vardeno::brookmere::data
