@@ -150,18 +150,18 @@ Buffer GiftShake() {
 }
 
 Buffer GiftOpen() {
-  Buffer b = Buffer::Mono(2.0);
+  Buffer b = Buffer::Mono(2.4);
   const double up[] = {72, 74, 76, 79, 81, 84, 86, 88, 91, 93};
   for (int i = 0; i < 10; ++i) b.Add(Bell(up[i] + 12, 0.6), 0.045 * i, 0.35f);
   Noise n(17);
   Filter high(Filter::EMode::HighPass, 0.7);
   b.Add(Render(1.2, [&](double t) {
           double env = std::sin(PI * std::min(1.0, t / 1.2));
-          return static_cast<float>(high.Process(n.White(), 6500) * env * env * 0.12);
+          return static_cast<float>(high.Process(n.White(), 6500) * env * env * 0.05);
         }),
         0.05);
   const double chord[] = {84, 88, 91};
-  for (double note : chord) b.Add(Bell(note, 1.4), 0.5, 0.3f);
+  for (double note : chord) b.Add(Bell(note, 1.85), 0.5, 0.3f);
   return Finish(b, 0.35f);
 }
 

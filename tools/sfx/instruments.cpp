@@ -5,6 +5,11 @@
 
 namespace sfx {
 
+namespace {
+// Partials above hearing would fold back below the Nyquist frequency as off-key whistles.
+double Audible(double hz) { return hz < 18000.0 ? 1.0 : 0.0; }
+}  // namespace
+
 Buffer Marimba(double note, double seconds, double brightness) {
   double f = MidiToHz(note);
   Oscillator fundamental, overtone, third;
@@ -12,8 +17,8 @@ Buffer Marimba(double note, double seconds, double brightness) {
   OnePole click;
   return Render(seconds, [&](double t) {
     double body = fundamental.Next(f) * Pluck(t, 0.002, 0.22);
-    double ring = overtone.Next(f * 3.93) * Pluck(t, 0.001, 0.035) * brightness;
-    double air = third.Next(f * 9.2) * Pluck(t, 0.0005, 0.008) * brightness * 0.3;
+    double ring = overtone.Next(f * 3.93) * Pluck(t, 0.001, 0.035) * brightness * Audible(f * 3.93);
+    double air = third.Next(f * 9.2) * Pluck(t, 0.0005, 0.008) * brightness * 0.3 * Audible(f * 9.2);
     double mallet = click.Process(noise.White(), 2500) * Pluck(t, 0.0005, 0.004) * 0.4;
     return static_cast<float>((body + ring + air + mallet) * 0.6);
   });
@@ -23,8 +28,9 @@ Buffer Bell(double note, double seconds) {
   double f = MidiToHz(note);
   Oscillator a, b, c, d;
   return Render(seconds, [&](double t) {
-    double v = a.Next(f) * Pluck(t, 0.002, 0.6) + 0.45 * b.Next(f * 2.76) * Pluck(t, 0.001, 0.25) +
-               0.2 * c.Next(f * 5.40) * Pluck(t, 0.001, 0.1) + 0.12 * d.Next(f * 8.93) * Pluck(t, 0.0005, 0.05);
+    double v = a.Next(f) * Pluck(t, 0.002, 0.6) + 0.45 * b.Next(f * 2.76) * Pluck(t, 0.001, 0.25) * Audible(f * 2.76) +
+               0.2 * c.Next(f * 5.40) * Pluck(t, 0.001, 0.1) * Audible(f * 5.40) +
+               0.12 * d.Next(f * 8.93) * Pluck(t, 0.0005, 0.05) * Audible(f * 8.93);
     return static_cast<float>(v * 0.45);
   });
 }
