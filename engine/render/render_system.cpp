@@ -23,6 +23,7 @@ struct SystemState {
   int resetListener = 0;
   RenderPass scratch;
   std::vector<DrawItem> items;
+  std::vector<WorldQuad> quads;
 };
 
 SystemState& State() {
@@ -90,22 +91,12 @@ void AddMesh(RenderPass& pass, const MeshRenderer& r, const Mesh& mesh, const Ma
   pass.commands.push_back(c);
 }
 
-void AddSprite(RenderPass& pass, const SpriteRenderer& r, const Material& m) {
-  const Sprite& sprite = *r.sprite;
-  Vector2 lo = sprite.localMin(), hi = sprite.localMax();
-  // Mirroring about the pivot: the texture's left edge moves to where its right edge was.
-  if (r.flipX) lo.x = -lo.x, hi.x = -hi.x;
-  if (r.flipY) lo.y = -lo.y, hi.y = -hi.y;
-  Matrix4x4 world = r.transform().localToWorldMatrix();
-  auto at = [&](float x, float y) { return Vector3(world * Vector4(x, y, 0, 1)); };
-  // Corners carrying the texture's bottom-left, top-left, top-right and bottom-right.
-  Vector3 p[4] = {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
-  Vector2 u0 = sprite.uvMin(), u1 = sprite.uvMax();
-  Vector2 uv[4] = {{u0.x, u0.y}, {u0.x, u1.y}, {u1.x, u1.y}, {u1.x, u0.y}};
+// A transparent world-space quad, joined to the previous command when it can be.
+void AddQuad(RenderPass& pass, const Vector3 (&p)[4], const Vector2 (&uv)[4], const Color& color, const Material& m,
+             const Texture* texture) {
   const Shader& s = *m.shader();
-  const Texture* texture = sprite.texture().get();
   Color materialColor = s.HasProperty("_Color") ? m.color() : Color::White();
-  uint32_t first = AppendQuad(pass, p, uv, r.color);
+  uint32_t first = AppendQuad(pass, p, uv, color);
   if (!pass.commands.empty() && SameBatch(pass.commands.back(), s.program(), texture, materialColor, RectInt())) {
     pass.commands.back().indexCount += 6;
     return;
@@ -121,6 +112,21 @@ void AddSprite(RenderPass& pass, const SpriteRenderer& r, const Material& m) {
   c.color = materialColor;
   c.texture = texture;
   pass.commands.push_back(c);
+}
+
+void AddSprite(RenderPass& pass, const SpriteRenderer& r, const Material& m) {
+  const Sprite& sprite = *r.sprite;
+  Vector2 lo = sprite.localMin(), hi = sprite.localMax();
+  // Mirroring about the pivot: the texture's left edge moves to where its right edge was.
+  if (r.flipX) lo.x = -lo.x, hi.x = -hi.x;
+  if (r.flipY) lo.y = -lo.y, hi.y = -hi.y;
+  Matrix4x4 world = r.transform().localToWorldMatrix();
+  auto at = [&](float x, float y) { return Vector3(world * Vector4(x, y, 0, 1)); };
+  // Corners carrying the texture's bottom-left, top-left, top-right and bottom-right.
+  Vector3 p[4] = {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
+  Vector2 u0 = sprite.uvMin(), u1 = sprite.uvMax();
+  Vector2 uv[4] = {{u0.x, u0.y}, {u0.x, u1.y}, {u1.x, u1.y}, {u1.x, u0.y}};
+  AddQuad(pass, p, uv, r.color, m, sprite.texture().get());
 }
 
 }  // namespace
@@ -174,6 +180,11 @@ std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& camera) {
       // Sprites always sort with the transparent things, whatever their material.
       item.transparent = true;
       item.distance = SortDistance(camera, sr->transform().position());
+    } else if (r->drawsWorldQuads()) {
+      item.material = r->quadMaterial() ? r->quadMaterial() : SpriteRenderer::DefaultMaterial().get();
+      item.queue = item.material->renderQueue();
+      item.transparent = true;
+      item.distance = SortDistance(camera, r->transform().position());
     } else {
       continue;
     }
@@ -214,6 +225,12 @@ void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
       AddMesh(*pass, *mr, *mr->GetComponent<MeshFilter>()->mesh, *item.material);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(item.renderer)) {
       AddSprite(*pass, *sr, *item.material);
+    } else {
+      std::vector<WorldQuad>& quads = State().quads;
+      quads.clear();
+      item.renderer->AppendWorldQuads(camera, &quads);
+      for (const WorldQuad& q : quads)
+        AddQuad(*pass, q.corners, q.uvs, q.color, *item.material, item.renderer->quadTexture());
     }
   }
 }

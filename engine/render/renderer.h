@@ -8,8 +8,21 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace engine {
+
+class Camera;
+class Material;
+class Texture;
+
+// A textured quad in world space, corners carrying the texture's bottom-left, top-left,
+// top-right and bottom-right (the same layout as sprite quads).
+struct WorldQuad {
+  Vector3 corners[4];
+  Vector2 uvs[4];
+  Color color = Color::White();
+};
 
 class Renderer : public Component {
  public:
@@ -23,6 +36,18 @@ class Renderer : public Component {
   std::string sortingLayerName() const;
   // Unknown names log a warning and keep the current layer.
   void SetSortingLayerName(std::string_view name);
+
+  // Renderers that build their own quads (particles) override these. Such a renderer sorts
+  // with the transparent things by its layer, order and position, and its quads draw in
+  // the order given, with quadMaterial() (none: "Sprites/Default") and quadTexture()
+  // (none: white).
+  virtual bool drawsWorldQuads() const { return false; }
+  virtual void AppendWorldQuads(const Camera& camera, std::vector<WorldQuad>* out) const {
+    (void)camera;
+    (void)out;
+  }
+  virtual const Material* quadMaterial() const { return nullptr; }
+  virtual const Texture* quadTexture() const { return nullptr; }
 
   // Every renderer currently registered (enabled, on an active object), in enable order.
   static const std::vector<Renderer*>& registered();

@@ -166,3 +166,44 @@ TEST_F(RenderSystemTest, RenderTextureCamerasDrawBeforeScreenCameras) {
 }
 
 }  // namespace
+
+namespace {
+
+// A renderer that builds its own quads, as particle systems do.
+class TwoQuads : public Renderer {
+  ENGINE_COMPONENT(TwoQuads)
+  std::shared_ptr<Texture2D> texture = std::make_shared<Texture2D>(2, 2);
+  bool drawsWorldQuads() const override { return true; }
+  void AppendWorldQuads(const Camera&, std::vector<WorldQuad>* out) const override {
+    for (float x : {0.0f, 2.0f}) {
+      WorldQuad q;
+      q.corners[0] = {x, 0, 5};
+      q.corners[1] = {x, 1, 5};
+      q.corners[2] = {x + 1, 1, 5};
+      q.corners[3] = {x + 1, 0, 5};
+      q.color = Color(1, 0, 0);
+      out->push_back(q);
+    }
+  }
+  const Texture* quadTexture() const override { return texture.get(); }
+};
+
+TEST_F(RenderSystemTest, RenderersWithTheirOwnQuadsSortAndBatchLikeSprites) {
+  GameObject* g = GameObject::Create("particles");
+  g->transform().SetPosition({0, 0, 5});
+  auto* custom = g->AddComponent<TwoQuads>();
+  custom->sortingOrder = 1;
+  MakeSprite(Sprite::Create(std::make_shared<Texture2D>(2, 2)), 5, 2);
+  MakeSprite(Sprite::Create(std::make_shared<Texture2D>(2, 2)), 5, 0);
+  auto items = RenderSystem::CollectDrawItems(*camera);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].renderer, custom);
+  RenderPass pass;
+  RenderSystem::BuildCameraPass(*camera, &pass);
+  ASSERT_EQ(pass.commands.size(), 3u);
+  EXPECT_EQ(pass.commands[1].texture, custom->texture.get());
+  EXPECT_EQ(pass.commands[1].indexCount, 12u);
+  EXPECT_EQ(pass.commands[1].program, EShaderProgram::Sprite);
+}
+
+}  // namespace
