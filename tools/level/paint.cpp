@@ -147,7 +147,7 @@ bool CellColour(char c, const LevelImportSettings& s, engine::Color* out, std::s
     default: break;
   }
   if (c >= 'a' && c <= 'f') return pair(c - 'a', false);
-  if (c >= 'A' && c <= 'F') return pair(c - 'A', true);
+  if (c >= 'A' && c <= 'E') return pair(c - 'A', true);
   *error = "unknown cell '" + std::string(1, c) + "'";
   return false;
 }
@@ -163,7 +163,7 @@ int PairsUsed(const Map& map) {
   for (const std::string& row : map.rows)
     for (char c : row) {
       if (c >= 'a' && c <= 'f') used[c - 'a'] = true;
-      if (c >= 'A' && c <= 'F') used[c - 'A'] = true;
+      if (c >= 'A' && c <= 'E') used[c - 'A'] = true;
       if (c == 'w' || c == 'W') used[6] = true;
     }
   int n = 0;

@@ -9,6 +9,7 @@
 //   ~ water   . ground   , path (second ground colour)   S start   # obstacle   ^ hill
 //   T treasure   F friend   a-f / A-F key / door of coloured pair 0-5
 //   w / W key / door of the world-coloured pair   ? a colour the table does not name
+// 'F' is the friend, so pair 5 has a key ('f') but no door character.
 #include <string>
 #include <vector>
 
