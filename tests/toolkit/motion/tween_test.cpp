@@ -48,6 +48,7 @@ class TweenRoutine : public testsupport::EngineTest {};
 TEST_F(TweenRoutine, ABezierShorterThanAFrameReportsTheStartOnceAndEndsNextFrame) {
   std::vector<float> seen;
   int ends = 0;
+  Frames(1);  // a frame time to step by
   engine::StartRoutine(Tween::Bezier_Linear(5, 9, 0.001f, [&](float v) { seen.push_back(v); }, [&] { ++ends; }));
   ASSERT_EQ(seen, std::vector<float>{5});
   EXPECT_EQ(ends, 0);

@@ -1,0 +1,136 @@
+// The cell contract of ground tiles: links, points, judgement, checkerboard.
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/tiles/ground.h"
+#include "game/tiles/start.h"
+#include "game/tiles/water.h"
+#include "tests/game/support/puzzle_fixture.h"
+
+namespace {
+
+using namespace puzzletest;
+using bm::EGameStatut;
+using bm::EOrientation;
+using engine::Vector3;
+
+class GroundTile : public PuzzleTest {};
+
+TEST_F(GroundTile, EndingTheExitLeavesTheCellLinkedAndClearingTheEntryUnlinksIt) {
+  Start({"~~~~~", "~S..~", "~~~~~"});
+  bm::tile::Ground* g = pm->map()->GetGround(2, 1);
+  g->UpdatePathFrom(EOrientation::West);
+  g->UpdatePathTo(EOrientation::East);
+  g->UpdatePathTo(EOrientation::Center);
+  EXPECT_TRUE(g->isPathLinked());
+  ASSERT_TRUE(g->pathData().mesh);
+  EXPECT_EQ(g->pathData().mesh->name, "RoadEnd") << "the end piece turned toward its entry";
+  EXPECT_NEAR(g->pathData().mesh->transform().eulerAngles().y, 270, 1e-3f);
+  g->UpdatePathFrom(EOrientation::Center);
+  EXPECT_FALSE(g->isPathLinked());
+  EXPECT_FALSE(g->pathData().mesh);
+  EXPECT_EQ(g->GetPathSize(), 0);
+}
+
+TEST_F(GroundTile, ClearingTheEntryKeepsACellThatIsStillLeft) {
+  Start({"~~~~~", "~S..~", "~~~~~"});
+  bm::tile::Ground* g = pm->map()->GetGround(2, 1);
+  g->UpdatePathTo(EOrientation::East);
+  g->UpdatePathFrom(EOrientation::Center);
+  EXPECT_TRUE(g->isPathLinked());
+  EXPECT_FALSE(g->IsWalkable()) << "a cell the path leaves cannot be entered again";
+}
+
+TEST_F(GroundTile, SetPathSharesTheJoinedPointOnce) {
+  Start({"~~~~~", "~S..~", "~~~~~"});
+  bm::tile::Ground* g = pm->map()->GetGround(2, 1);
+  g->UpdatePathFrom(EOrientation::West);
+  g->UpdatePathTo(EOrientation::East);
+  bm::GargabeList<Vector3> path;
+  g->SetPath(path);
+  EXPECT_EQ(path.Count(), 3) << "an empty list takes every point";
+  EXPECT_EQ(g->GetPathSize(), 2);
+  bm::GargabeList<Vector3> joined;
+  joined.Add(pm->map()->CoordonateToWorldPosition(2, 1) + Vector3(-0.5f, 0, 0));
+  g->SetPath(joined);
+  EXPECT_EQ(joined.Count(), 3) << "the first point equals the list's last and is skipped";
+}
+
+TEST_F(GroundTile, TheJudgementLosesOnAnErrorOrOnDoorsLeftAtTheEnd) {
+  Start({"~~~~", "~S.~", "~~~~"});
+  bm::tile::Ground* g = pm->map()->GetGround(2, 1);
+  struct Case {
+    bool error;
+    int doors;
+    bool last;
+    EGameStatut expected;
+  } cases[] = {{true, 0, true, EGameStatut::Lose},   {true, 0, false, EGameStatut::Lose},
+               {false, 1, true, EGameStatut::Lose},  {false, 1, false, EGameStatut::Continue},
+               {false, 0, true, EGameStatut::Win},   {false, 0, false, EGameStatut::Continue}};
+  for (const Case& c : cases) {
+    bm::GameStatut s;
+    s.error = c.error;
+    s.doorsRemaining = c.doors;
+    EXPECT_EQ(g->GameStatutIfEndNow(s, c.last), c.expected) << c.error << c.doors << c.last;
+  }
+}
+
+TEST_F(GroundTile, TheStartIsWalkableUntilThePathLeavesItAndShowsItsPieceAfterAReset) {
+  Start({"~~~~", "~S.~", "~~~~"});
+  auto* start = dynamic_cast<bm::tile::Start*>(pm->map()->GetTile(1, 1));
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->IsWalkable());
+  EXPECT_EQ(start->pathData().mesh->name, "RoadBegin");
+  Moves("R");
+  EXPECT_FALSE(start->IsWalkable());
+  EXPECT_EQ(start->pathData().mesh->name, "RoadStart");
+  pm->ResetLevelDraw();
+  EXPECT_TRUE(start->IsWalkable());
+  EXPECT_TRUE(start->isPathLinked());
+  EXPECT_EQ(start->pathData().mesh->name, "RoadBegin");
+}
+
+TEST_F(GroundTile, FloorsAlternateLikeACheckerboardAndNamesCarryTheCell) {
+  Start({"~~~~~", "~S..~", "~...~", "~~~~~"});
+  auto floor = [&](int x, int y) {
+    auto* g = pm->map()->GetGround(x, y);
+    return g->groundObject()->transform().GetChild(0)->gameObject().GetComponent<engine::MeshRenderer>()->sharedMaterial();
+  };
+  EXPECT_EQ(floor(2, 2), pm->material_1);
+  EXPECT_EQ(floor(3, 2), pm->material_2);
+  EXPECT_EQ(floor(2, 1), pm->material_2);
+  EXPECT_EQ(floor(1, 1), pm->material_1);
+  EXPECT_EQ(pm->map()->GetGround(3, 1)->groundObject()->name, "[3:1]  Terrain");
+}
+
+TEST_F(GroundTile, ObstaclesAndHillsAreNeverWalkableAndRefusePaths) {
+  Start({"~~~~~", "~S#^~", "~~~~~"});
+  bm::GargabeList<Vector3> path;
+  try {
+    pm->map()->GetTile(2, 1)->SetPath(path);
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Obstacle don't have a path");
+  }
+  try {
+    pm->map()->GetTile(3, 1)->SetPath(path);
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Hill don't have a path");
+  }
+  bm::tile::Water w;
+  try {
+    w.SetPath(path);
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Water don't have a path");
+  }
+  EXPECT_FALSE(pm->map()->IsWalkable(2, 1));
+  EXPECT_FALSE(pm->map()->IsWalkable(3, 1));
+  auto* hill = pm->map()->GetGround(3, 1);
+  EXPECT_EQ(hill->onFloor()->name.find("[3:1]  Hill "), 0u) << hill->onFloor()->name;
+  EXPECT_FLOAT_EQ(hill->onFloor()->transform().position().y, 1.0f) << "the raised block";
+}
+
+}  // namespace
