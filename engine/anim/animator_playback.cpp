@@ -58,6 +58,9 @@ void AnimatorPlayback::Bind(const AnimatorController* controller) {
 
 void AnimatorPlayback::Rebind() {
   if (!_controller) return;
+  // The controller may have been edited in code since it was bound.
+  _values.resize(_controller->parameters.size());
+  _layers.resize(_controller->layers.size());
   for (size_t i = 0; i < _values.size(); ++i) {
     const auto& p = _controller->parameters[i];
     _values[i] = Value{p.defaultFloat, p.defaultInt, p.defaultBool};
