@@ -16,12 +16,19 @@ const std::shared_ptr<Material>& ParticleSystemRenderer::drawMaterial() const {
 
 ParticleSystem* ParticleSystemRenderer::system() const { return GetComponent<ParticleSystem>(); }
 
-void ParticleSystemRenderer::BuildQuads(const Camera& camera, std::vector<ParticleQuad>& out) const {
+bool ParticleSystemRenderer::drawsWorldQuads() const {
+  const ParticleSystem* ps = system();
+  return ps && !ps->particles().empty();
+}
+
+void ParticleSystemRenderer::AppendWorldQuads(const Camera& camera, std::vector<WorldQuad>* out) const {
   BuildQuads(camera.transform().position(), camera.transform().rotation(), out);
 }
 
+const Texture* ParticleSystemRenderer::quadTexture() const { return sprite ? sprite->texture().get() : nullptr; }
+
 void ParticleSystemRenderer::BuildQuads(const Vector3& viewPosition, const Quaternion& viewRotation,
-                                        std::vector<ParticleQuad>& out) const {
+                                        std::vector<WorldQuad>* out) const {
   const ParticleSystem* ps = system();
   if (!ps || ps->particles().empty()) return;
   Vector3 viewRight = viewRotation * Vector3(1, 0, 0);
@@ -51,7 +58,12 @@ void ParticleSystemRenderer::BuildQuads(const Vector3& viewPosition, const Quate
     u0 = sprite->uvMin();
     u1 = sprite->uvMax();
   }
-  size_t first = out.size();
+  struct Placed {
+    WorldQuad quad;
+    float distance;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(ps->particles().size());
   for (const Particle& p : ps->particles()) {
     Vector3 centre = ps->ToWorld(p.position);
     float half = ps->CurrentSize(p) * 0.5f;
@@ -61,7 +73,7 @@ void ParticleSystemRenderer::BuildQuads(const Vector3& viewPosition, const Quate
       r = turn * r;
       u = turn * u;
     }
-    ParticleQuad q;
+    WorldQuad q;
     q.corners[0] = centre - r * half - u * half;
     q.corners[1] = centre - r * half + u * half;
     q.corners[2] = centre + r * half + u * half;
@@ -71,19 +83,18 @@ void ParticleSystemRenderer::BuildQuads(const Vector3& viewPosition, const Quate
     q.uvs[2] = {u1.x, u1.y};
     q.uvs[3] = {u1.x, u0.y};
     q.color = ps->CurrentColor(p);
-    q.distance = glm::dot(centre - viewPosition, viewForward);
-    out.push_back(q);
+    placed.push_back({q, glm::dot(centre - viewPosition, viewForward)});
   }
-  auto begin = out.begin() + static_cast<std::ptrdiff_t>(first);
   switch (sortMode) {
     case EParticleSystemSortMode::None: break;
     case EParticleSystemSortMode::Distance:
-      std::stable_sort(begin, out.end(), [](const ParticleQuad& a, const ParticleQuad& b) { return a.distance > b.distance; });
+      std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
       break;
     // Particles are kept oldest first: drawing them in reverse puts the oldest in front.
-    case EParticleSystemSortMode::OldestInFront: std::reverse(begin, out.end()); break;
+    case EParticleSystemSortMode::OldestInFront: std::reverse(placed.begin(), placed.end()); break;
     case EParticleSystemSortMode::YoungestInFront: break;
   }
+  for (const Placed& p : placed) out->push_back(p.quad);
 }
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 #pragma once
 // Draws the particles of the ParticleSystem on the same object, each as a square sprite
-// quad of the particle's size, coloured and turned by the particle. BuildQuads turns them
-// into world-space quads for a camera; the render system draws those quads with the
-// renderer's material, sorted with the other transparent things by the renderer's layer
-// and order.
+// quad of the particle's size, coloured and turned by the particle. The render system asks
+// for the quads of each camera and draws them with the renderer's material and sprite
+// texture, sorted with the other transparent things by the renderer's layer and order.
 #include <memory>
 #include <vector>
 
@@ -21,15 +20,6 @@ class ParticleSystem;
 enum class EParticleSystemRenderMode { Billboard = 0, HorizontalBillboard = 2, VerticalBillboard = 3 };
 enum class EParticleSystemSortMode { None = 0, Distance = 1, OldestInFront = 2, YoungestInFront = 3 };
 
-struct ParticleQuad {
-  // World positions of the corners carrying the texture's bottom-left, top-left, top-right
-  // and bottom-right, as sprite quads are laid out.
-  Vector3 corners[4];
-  Vector2 uvs[4];
-  Color color = Color::White();
-  float distance = 0;  // from the camera, for sorting
-};
-
 class ParticleSystemRenderer : public Renderer {
   ENGINE_COMPONENT(ParticleSystemRenderer)
 
@@ -45,10 +35,14 @@ class ParticleSystemRenderer : public Renderer {
 
   const std::shared_ptr<Material>& drawMaterial() const;
   ParticleSystem* system() const;
-  // The quads as seen by the camera, in drawing order (appended to out).
-  void BuildQuads(const Camera& camera, std::vector<ParticleQuad>& out) const;
-  // The same for a view at viewPosition turned by viewRotation (looking along its +z).
-  void BuildQuads(const Vector3& viewPosition, const Quaternion& viewRotation, std::vector<ParticleQuad>& out) const;
+  // The quads for a view at viewPosition turned by viewRotation (looking along its +z), in
+  // drawing order, appended to out.
+  void BuildQuads(const Vector3& viewPosition, const Quaternion& viewRotation, std::vector<WorldQuad>* out) const;
+
+  bool drawsWorldQuads() const override;
+  void AppendWorldQuads(const Camera& camera, std::vector<WorldQuad>* out) const override;
+  const Material* quadMaterial() const override { return drawMaterial().get(); }
+  const Texture* quadTexture() const override;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_system_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "tests/support/engine_test.h"
 
 using namespace engine;
@@ -392,25 +394,50 @@ TEST(MinMaxGradient, EvaluatesEachMode) {
 TEST_F(ParticleTest, TheRendererMakesAQuadPerParticleFacingTheView) {
   ParticleSystem* ps = MakeSystem();
   auto* renderer = ps->gameObject().AddComponent<ParticleSystemRenderer>();
+  EXPECT_FALSE(renderer->drawsWorldQuads());
   ps->main.startSpeed = 0;
   ps->main.startSize = 2;
   ps->main.simulationSpace = EParticleSystemSimulationSpace::World;
   ps->Emit(1, Vector3(1, 2, 3));
   ps->Emit(1, Vector3(0, 0, 9));
-  std::vector<ParticleQuad> quads;
-  renderer->BuildQuads(Vector3(0), Quaternion(1, 0, 0, 0), quads);
+  EXPECT_TRUE(renderer->drawsWorldQuads());
+  std::vector<WorldQuad> quads;
+  renderer->BuildQuads(Vector3(0), Quaternion(1, 0, 0, 0), &quads);
   ASSERT_EQ(quads.size(), 2u);
   EXPECT_TRUE(Approximately(quads[0].corners[0], Vector3(0, 1, 3)));
   EXPECT_TRUE(Approximately(quads[0].corners[2], Vector3(2, 3, 3)));
-  EXPECT_FLOAT_EQ(quads[0].distance, 3.0f);
+  EXPECT_TRUE(Approximately(quads[1].corners[0], Vector3(-1, -1, 9)));
 
   renderer->sortMode = EParticleSystemSortMode::Distance;
   renderer->renderMode = EParticleSystemRenderMode::HorizontalBillboard;
   quads.clear();
-  renderer->BuildQuads(Vector3(0), Quaternion(1, 0, 0, 0), quads);
-  EXPECT_FLOAT_EQ(quads[0].distance, 9.0f) << "farthest first";
-  EXPECT_TRUE(Approximately(quads[1].corners[0], Vector3(0, 2, 2))) << "lying flat";
+  renderer->BuildQuads(Vector3(0), Quaternion(1, 0, 0, 0), &quads);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_TRUE(Approximately(quads[0].corners[0], Vector3(-1, 0, 8))) << "farthest first, lying flat";
+  EXPECT_TRUE(Approximately(quads[1].corners[0], Vector3(0, 2, 2)));
   EXPECT_TRUE(Approximately(quads[1].corners[2], Vector3(2, 2, 4)));
+}
+
+TEST_F(ParticleTest, TheRenderSystemDrawsTheParticlesWithTheSprites) {
+  ParticleSystem* ps = MakeSystem();
+  ps->main.simulationSpace = EParticleSystemSimulationSpace::World;
+  ps->main.startSpeed = 0;
+  auto* renderer = ps->gameObject().AddComponent<ParticleSystemRenderer>();
+  auto texture = std::make_shared<Texture2D>(2, 2);
+  renderer->sprite = Sprite::Create(texture);
+  auto* cameraObject = GameObject::Create("camera");
+  cameraObject->transform().SetPosition({0, 0, -10});
+  auto* camera = cameraObject->AddComponent<Camera>();
+  ps->Emit(3, Vector3(0, 0, 0));
+  std::vector<DrawItem> items = RenderSystem::CollectDrawItems(*camera);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].renderer, renderer);
+  EXPECT_TRUE(items[0].transparent);
+  RenderPass pass;
+  RenderSystem::BuildCameraPass(*camera, &pass);
+  EXPECT_EQ(pass.streamIndices.size(), 3u * 6u);
+  ASSERT_EQ(pass.commands.size(), 1u) << "one batch for the system";
+  EXPECT_EQ(pass.commands[0].texture, texture.get());
 }
 
 }  // namespace
