@@ -1,5 +1,6 @@
 #include "app/demo/engine_demo.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/screen.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
@@ -43,6 +46,47 @@ constexpr Color INK{0.22f, 0.26f, 0.42f, 1};
 constexpr Color CREAM{1.0f, 0.97f, 0.90f, 0.94f};
 
 constexpr float CAMERA_PITCH = 32.0f;
+constexpr float TITLE_SIZE = 44.0f;
+constexpr float TITLE_WIDTH = 880.0f;
+const Vector3 ISLAND_CENTRE{0, 0, 0.6f};
+// French puts a no-break space before "?".
+const char* const TITLE = "Île aux lièvres — Grüße, Noël, ça va\u00A0?";
+const char* const TITLE_TWO_LINES = "Île aux lièvres —\nGrüße, Noël, ça va\u00A0?";
+
+// Keeps the island and the title on screen whatever the window's shape: narrower than
+// 16:9 the camera backs away along its view, and the title wraps onto two lines.
+class DemoLayout : public Component {
+  ENGINE_COMPONENT(DemoLayout)
+
+  Ref<Camera> camera;
+  Ref<RectTransform> banner;
+  Ref<Image> bannerImage;
+  std::vector<Ref<Text>> titleLabels;
+  std::shared_ptr<Sprite> wideBanner;
+  std::shared_ptr<Sprite> tallBanner;
+  float distance = 13.0f;
+
+  // Runs every frame after the updates: follows the current screen size.
+  void LateUpdate() override {
+    float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    if (Camera* c = camera.Get()) {
+      float back = std::max(1.0f, (16.0f / 9.0f) / aspect);
+      Transform& t = c->transform();
+      t.SetPosition(ISLAND_CENTRE - t.forward() * (distance * back));
+    }
+    RectTransform* rt = banner.Get();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!rt || !canvas) return;
+    float width = std::min(TITLE_WIDTH, canvas->rootRect().width - 40);
+    std::shared_ptr<Font> font = Font::Default();
+    bool twoLines = font && font->MeasureText(TITLE, TITLE_SIZE).x > width - 60;
+    rt->sizeDelta = {width, twoLines ? 150.0f : 96.0f};
+    rt->anchoredPosition = {0, twoLines ? -100.0f : -70.0f};
+    if (Image* img = bannerImage.Get()) img->sprite = twoLines ? tallBanner : wideBanner;
+    for (const Ref<Text>& label : titleLabels)
+      if (Text* t = label.Get()) t->text = twoLines ? TITLE_TWO_LINES : TITLE;
+  }
+};
 
 GameObject* MakeMesh(const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
                      const Vector3& position, const Vector3& euler = {0, 0, 0}) {
@@ -82,7 +126,7 @@ SpriteRenderer* MakeSprite(const std::string& name, const std::shared_ptr<Sprite
   return r;
 }
 
-void BuildWorld() {
+Camera* BuildWorld() {
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
   cam->transform().SetPosition({0, 7.2f, -10.5f});
@@ -99,7 +143,7 @@ void BuildWorld() {
   RenderSettings::SetAmbientLight({0.52f, 0.55f, 0.62f, 1});
 
   // Unlit: the sea and a checkerboard path, flat colours as the puzzle floor uses them.
-  MakeMesh("Sea", MeshBuilder::Plane({60, 40}), Unlit(SEA), {0, -0.35f, 6});
+  MakeMesh("Sea", MeshBuilder::Plane({400, 400}), Unlit(SEA), {0, -0.35f, 0});
   MakeMesh("Island", MeshBuilder::RoundedBlock({12.5f, 1.2f, 7.5f}, 0.45f, 5), Lit(GRASS), {0, -0.6f, 0.6f});
   auto sandA = Unlit(SAND_LIGHT), sandB = Unlit(SAND_DARK);
   auto tile = MeshBuilder::RoundedBlock({0.96f, 0.1f, 0.96f}, 0.04f, 2);
@@ -119,6 +163,7 @@ void BuildWorld() {
   MakeMesh("Trunk", MeshBuilder::Cylinder(0.18f, 1.2f, 20), Lit(BARK), {4.6f, 0.6f, 2.0f});
   MakeMesh("Crown", MeshBuilder::Sphere(0.8f, 28), Lit(LEAF), {4.6f, 1.7f, 2.0f});
   MakeMesh("Crown small", MeshBuilder::Sphere(0.55f, 24), Lit(LEAF), {5.2f, 1.25f, 1.7f});
+  return camera;
 }
 
 // Soft round shadows lying on the grass under the toys.
@@ -187,7 +232,7 @@ Text* MakeLabel(const std::string& name, Transform* parent, const std::string& t
   return label;
 }
 
-void BuildInterface() {
+void BuildInterface(Camera* camera) {
   GameObject* canvasObject = GameObject::Create("Canvas");
   canvasObject->AddComponent<RectTransform>();
   canvasObject->AddComponent<Canvas>()->sortingOrder = 0;
@@ -197,14 +242,23 @@ void BuildInterface() {
   Transform* root = &canvasObject->transform();
 
   auto banner = Sprite::Create(MakeRoundedRectTexture(880, 96, 40), {0.5f, 0.5f}, 100);
-  RectTransform* title = MakeRect("Title", root, {0.5f, 1}, {0, -70}, {880, 96});
+  RectTransform* title = MakeRect("Title", root, {0.5f, 1}, {0, -70}, {TITLE_WIDTH, 96});
   auto* titleImage = title->gameObject().AddComponent<Image>();
   titleImage->sprite = banner;
   titleImage->color = CREAM;
   titleImage->raycastTarget = false;
-  const std::string words = "Île aux lièvres — Grüße, Noël, ça va ?";
-  MakeLabel("Title shadow", &title->transform(), words, 44, Color(0.3f, 0.35f, 0.55f, 0.18f), {2, -3});
-  MakeLabel("Title text", &title->transform(), words, 44, INK);
+  Text* titleShadow =
+      MakeLabel("Title shadow", &title->transform(), TITLE, TITLE_SIZE, Color(0.3f, 0.35f, 0.55f, 0.18f), {2, -3});
+  Text* titleText = MakeLabel("Title text", &title->transform(), TITLE, TITLE_SIZE, INK);
+
+  auto* layout = canvasObject->AddComponent<DemoLayout>();
+  layout->camera = camera;
+  layout->banner = title;
+  layout->bannerImage = titleImage;
+  layout->titleLabels = {titleShadow, titleText};
+  layout->wideBanner = banner;
+  layout->tallBanner = Sprite::Create(MakeRoundedRectTexture(680, 150, 44), {0.5f, 0.5f}, 100);
+  layout->distance = glm::length(ISLAND_CENTRE - camera->transform().position());
 
   auto pill = Sprite::Create(MakeRoundedRectTexture(300, 96, 48), {0.5f, 0.5f}, 100);
   RectTransform* shadow = MakeRect("Button shadow", root, {0.5f, 0}, {0, 86}, {300, 96});
@@ -227,9 +281,9 @@ void BuildInterface() {
 void RegisterEngineDemoScene() {
   if (SceneManager::IsRegistered("Engine Demo")) return;
   SceneManager::Register("Engine Demo", [](Scene&) {
-    BuildWorld();
+    Camera* camera = BuildWorld();
     BuildSprites();
-    BuildInterface();
+    BuildInterface(camera);
   });
 }
 

@@ -24,7 +24,8 @@ const char* const DEFAULT_FONT_FILES[] = {
 
 uint64_t GlyphKey(char32_t cp, int pixelSize) { return (static_cast<uint64_t>(pixelSize) << 32) | cp; }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0; }
+// Where lines may break; a no-break space (U+00A0, before French "?" and "!") is not one.
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
 }  // namespace
 
@@ -148,7 +149,7 @@ std::vector<std::u32string> Font::BreakLines(std::string_view utf8, float fontSi
       if (!line.empty() && lineWidth + w > wrapWidth) {
         lines.push_back(line);
         any = true;
-        size_t firstVisible = word.find_first_not_of(U" \t\u00A0");
+        size_t firstVisible = word.find_first_not_of(U" \t");
         word = firstVisible == std::u32string::npos ? std::u32string() : word.substr(firstVisible);
         line.clear();
         lineWidth = 0;

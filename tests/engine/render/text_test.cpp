@@ -54,6 +54,11 @@ TEST_F(FontTest, LinesBreakAtNewlinesAndBetweenWords) {
   auto cut = font->BreakLines("Donaudampfschifffahrt", 20, width * 0.3f);
   EXPECT_GT(cut.size(), 1u);
   for (const auto& l : cut) EXPECT_LE(font->MeasureText(std::string(l.begin(), l.end()), 20).x, width * 0.3f + 0.5f);
+  // A no-break space keeps French punctuation with its word.
+  float vaWidth = font->MeasureText("ça va\u00A0?", 20).x;
+  auto french = font->BreakLines("ça va\u00A0?", 20, vaWidth * 0.8f);
+  ASSERT_EQ(french.size(), 2u);
+  EXPECT_EQ(french[1], U"va\u00A0?");
   Vector2 size = font->MeasureText("Noël aux lièvres", 20, width * 0.6f);
   EXPECT_FLOAT_EQ(size.y, 2 * font->LineHeight(20));
 }
