@@ -32,11 +32,12 @@ function(bm_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE bm_options ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(${name} PRIVATE bm_options ${ARGN} GTest::gtest GTest::gmock)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;BROOKMERE_DATA_DIR=${PROJECT_BINARY_DIR}/test-data/${name}")
+  # test_main.cpp sets the offscreen video and dummy audio drivers; the fixture gives each
+  # test its own data folder.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # bm_bench(NAME DIR [DEPS...]): a Google Benchmark binary of every .cpp under DIR.

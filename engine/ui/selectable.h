@@ -3,10 +3,9 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
-
-class Graphic;
 
 struct PointerEventData {
   int pointerId = -1;  // -1 the mouse, else a finger id
