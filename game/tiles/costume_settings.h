@@ -106,7 +106,7 @@ class CostumeSettings : public engine::Asset {
     // The drawing realPart of the set chosen for the choice partReferent, e.g. the left arm
     // of the worn body piece: GetElementPanoplie(Body, ArmLeft).
     static std::shared_ptr<engine::Sprite> GetElementPanoplie(EPart partReferent, EPart realPart);
-    // Back to a new game's dress (tests, engine reset).
+    // Back to a new game's dress.
     static void Clear();
   };
 
@@ -133,6 +133,8 @@ class CostumeSettings : public engine::Asset {
   static bool IsCostumeUnlocks(const std::string& panoplie, EPart part);
   // The unlock list, or none before the first LoadPlayerData / UnlockCostume.
   static const std::vector<std::string>* elementsUnlock();
+  // No unlock list and a new game's dress (engine reset).
+  static void ClearPlayerData();
 
  private:
   std::vector<std::string> _panopliesName;

@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "game/tiles/templates/art_sprites.h"
 #include "game/tiles/world_settings.h"
 
 namespace vardeno::brookmere::look {
@@ -30,7 +31,10 @@ std::shared_ptr<engine::Material> Make(const data::MaterialDesc& d) {
   auto m = std::make_shared<engine::Material>(d.shader.empty() ? std::string_view("Standard") : std::string_view(d.shader));
   m->SetColor(d.color);
   if (!d.texture.empty())
-    if (auto t = engine::Texture2D::Load(d.texture)) m->SetMainTexture(t);
+    if (auto t = engine::Texture2D::Load(d.texture)) {
+      if (d.repeat) t->wrapMode = engine::ETextureWrapMode::Repeat;
+      m->SetMainTexture(t);
+    }
   return m;
 }
 
@@ -98,8 +102,7 @@ bool SpriteVisible(const engine::GameObject* spriteObject) {
 void AddSprite(engine::GameObject* object, const std::string& sprite, const engine::Color& color, int order) {
   if (!object) return;
   auto* r = object->AddComponent<engine::SpriteRenderer>();
-  if (!sprite.empty())
-    if (auto t = engine::Texture2D::Load(sprite)) r->sprite = engine::Sprite::Create(t);
+  if (!sprite.empty()) r->sprite = art::GetSprite(sprite);
   r->color = color;
   r->sortingOrder = order;
 }

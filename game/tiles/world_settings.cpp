@@ -37,6 +37,9 @@ MaterialDesc ReadMaterial(const nlohmann::json& obj, const char* field) {
   m.shader = StringOr(*it, "shader");
   m.color = ColorOr(*it, "color", engine::Color::White());
   m.texture = StringOr(*it, "texture");
+  std::string wrap = StringOr(*it, "wrap", "Clamp");
+  if (wrap != "Clamp" && wrap != "Repeat") throw std::runtime_error(std::string(field) + ".wrap: Clamp or Repeat");
+  m.repeat = wrap == "Repeat";
   return m;
 }
 PathData ReadPath(const nlohmann::json& obj, const char* field) {

@@ -28,6 +28,8 @@ struct MaterialDesc {
   std::string shader;
   engine::Color color = engine::Color::White();
   std::string texture;
+  // The texture repeats ("Repeat") or clamps ("Clamp", the default).
+  bool repeat = false;
 };
 
 struct TileMesh {

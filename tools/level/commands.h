@@ -1,0 +1,14 @@
+#pragma once
+// The commands of brookmere-level. Each takes the words after its name and returns the
+// process exit code: 0 done, 2 a missing file, a bad level or bad arguments (with a message
+// on standard error).
+#include <string>
+#include <vector>
+
+namespace vardeno::brookmere::tools {
+
+int RunShow(const std::vector<std::string>& args);
+int RunPlay(const std::vector<std::string>& args);
+int RunRender(const std::vector<std::string>& args);
+
+}  // namespace vardeno::brookmere::tools

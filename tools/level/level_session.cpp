@@ -1,0 +1,111 @@
+#include "tools/level/level_session.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/core.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/tiles/templates/content_templates.h"
+
+namespace vardeno::brookmere::tools {
+
+namespace fs = std::filesystem;
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued) {
+  CommandLine c;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) == 0) {
+      bool known = false;
+      for (const auto& v : valued) known = known || v == a;
+      if (!known) {
+        c.error = "unknown option " + a;
+        return c;
+      }
+      if (i + 1 >= args.size()) {
+        c.error = a + " needs a value";
+        return c;
+      }
+      c.options[a] = args[++i];
+    } else {
+      c.positional.push_back(a);
+    }
+  }
+  return c;
+}
+
+std::string CommandLine::Option(const std::string& name, const std::string& fallback) const {
+  auto it = options.find(name);
+  return it == options.end() ? fallback : it->second;
+}
+
+std::string CellText(engine::Vector2Int c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+std::optional<LevelFiles> LoadLevelFiles(const std::string& imagePath, const std::string& worldName, bool needWorld) {
+  LevelFiles f;
+  if (!fs::exists(imagePath)) {
+    std::fprintf(stderr, "brookmere-level: no such file: %s\n", imagePath.c_str());
+    return std::nullopt;
+  }
+  std::string error;
+  f.image = engine::Texture2D::FromFile(imagePath, &error);
+  if (!f.image) {
+    std::fprintf(stderr, "brookmere-level: %s is not a readable image: %s\n", imagePath.c_str(), error.c_str());
+    return std::nullopt;
+  }
+  f.image->name = fs::path(imagePath).stem().string();
+  f.image->filterMode = engine::EFilterMode::Point;
+  f.settings = engine::Resources::Load<data::LevelImportSettings>(data::LevelImportSettings::RESOURCE_PATH);
+  if (!f.settings) {
+    std::fprintf(stderr, "brookmere-level: the colour table %s cannot be loaded\n", data::LevelImportSettings::RESOURCE_PATH);
+    return std::nullopt;
+  }
+  content::RegisterContentTemplates();
+  f.world = engine::Resources::Load<data::WorldSettings>("Worlds/" + worldName);
+  if (!f.world && needWorld) {
+    std::fprintf(stderr, "brookmere-level: no world settings named %s\n", worldName.c_str());
+    return std::nullopt;
+  }
+  return f;
+}
+
+PuzzleScene BuildPuzzleScene(const LevelFiles& files) {
+  PuzzleScene s;
+  s.camera = engine::GameObject::Create("Main Camera");
+  s.camera->tag = "MainCamera";
+  auto* cam = s.camera->AddComponent<engine::Camera>();
+  cam->fieldOfView = 40;
+  s.camera->transform().SetPosition({0, 9, 0});
+  s.camera->transform().SetEulerAngles({58, 0, 0});
+
+  // The puzzle's floor stands at world height -1 (the art is made for it); the sea lies
+  // just under the surf of the shore pieces.
+  constexpr float FLOOR = -1.0f;
+  engine::GameObject* sea = engine::GameObject::Create("Sea");
+  sea->AddComponent<engine::MeshFilter>(engine::MeshBuilder::Plane({400, 400}));
+  auto seaMaterial = std::make_shared<engine::Material>("Unlit/Color");
+  seaMaterial->SetColor(files.world ? files.world->waterColor : engine::Color::FromBytes(40, 120, 220));
+  sea->AddComponent<engine::MeshRenderer>(seaMaterial);
+  sea->transform().SetPosition({0, FLOOR - 0.32f, 0});
+
+  engine::GameObject* root = engine::GameObject::Create("Puzzle");
+  root->transform().SetPosition({0, FLOOR, 0});
+  root->SetActive(false);
+  s.puzzle = root->AddComponent<PuzzleManager>();
+  s.puzzle->levelTexture = files.image;
+  s.puzzle->importSettings = files.settings;
+  s.puzzle->worldSettings = files.world;
+  auto floor = std::make_shared<engine::Material>("Unlit/Color");
+  s.puzzle->baseMaterialFloor = floor;
+  s.puzzle->cursorOK = std::make_shared<engine::Material>("Unlit/Color");
+  s.puzzle->cursorOK->SetColor(engine::Color(1, 1, 1, 1));
+  s.puzzle->cursorKO = std::make_shared<engine::Material>("Unlit/Color");
+  s.puzzle->cursorKO->SetColor(engine::Color(1, 0.3f, 0.3f, 1));
+  root->SetActive(true);
+  return s;
+}
+
+}  // namespace vardeno::brookmere::tools
