@@ -163,7 +163,6 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
   device->SetSwapCallback([window] { SDL_GL_SwapWindow(window); });
   s.renderer = std::string(gles ? "GLES " : "GL ") + device->DescribeContext() + " (" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ")";
-  Log::Info("Renderer: " + s.renderer);
   RenderSystem::SetDevice(std::move(device));
   RenderSystem::Install();
 
