@@ -66,8 +66,8 @@ GlobalGameSettings* GlobalGameSettings::instance() {
   if (!held) {
     GlobalGameSettings* loaded = engine::Resources::Load<GlobalGameSettings>(RESOURCE_NAME);
     if (!loaded) {
-      engine::Log::Error(std::string("GlobalGameSettings: no catalogue \"") + RESOURCE_NAME +
-                         "\" in the resources; the game has no worlds");
+      engine::Log::Error(std::string("GlobalGameSettings: the catalogue \"") + RESOURCE_NAME +
+                         "\" cannot be loaded; the game has no worlds");
       loaded = engine::Resources::CreateInstance<GlobalGameSettings>();
       loaded->name = RESOURCE_NAME;
     }

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "game/puzzle/text_hash.h"
@@ -62,10 +63,17 @@ std::shared_ptr<engine::Material> FloorCopy(const std::shared_ptr<engine::Materi
 void PuzzleManager::MakeCursors() {
   auto make = [this](const char* path, const char* name) {
     GameObject* g = nullptr;
-    if (GameObject* tmpl = engine::Resources::LoadTemplate(path))
+    if (GameObject* tmpl = engine::Resources::LoadTemplate(path)) {
       g = engine::Instantiate(*tmpl, &transform());
-    else
+    } else {
+      // A plain flat square just above the floor.
       g = GameObject::Create(name, &transform());
+      GameObject* quad = GameObject::Create("Quad", &g->transform());
+      quad->AddComponent<engine::MeshFilter>(engine::MeshBuilder::Quad({0.9f, 0.9f}));
+      quad->AddComponent<engine::MeshRenderer>();
+      quad->transform().SetLocalEulerAngles({90, 0, 0});
+      quad->transform().SetLocalPosition({0, 0.03f, 0});
+    }
     g->SetActive(false);
     return g;
   };

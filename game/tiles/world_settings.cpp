@@ -180,6 +180,7 @@ void WorldSettings::SetCurrent(WorldSettings* settings) { g_current = settings; 
 
 void WorldSettings::Init() {
   _garbagePath.clear();
+  _poolRoot = nullptr;
   _pathPiecesMade = 0;
   look::PrepareMaterials(*this);
 }
@@ -295,6 +296,11 @@ void WorldSettings::GetPathData(EOrientation from, EOrientation to, bool haveObj
 void WorldSettings::SetPathGarbage(GameObject* piece) {
   if (!piece) return;
   piece->SetActive(false);
+  if (!_poolRoot) {
+    _poolRoot = GameObject::Create("Path Pool");
+    _poolRoot->SetActive(false);
+  }
+  piece->transform().SetParent(&_poolRoot->transform(), false);
   auto it = _garbagePath.find(piece->name);
   if (it == _garbagePath.end()) it = _garbagePath.emplace(piece->name, PieceQueue{}).first;
   it->second.Push(piece);

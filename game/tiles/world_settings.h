@@ -153,6 +153,8 @@ class WorldSettings : public engine::Asset {
     engine::GameObject* Pop();
   };
   std::map<std::string, PieceQueue, std::less<>> _garbagePath;
+  // Idle pieces wait under one object, so that cells do not collect the pieces they gave back.
+  engine::Ref<engine::GameObject> _poolRoot;
   int _pathPiecesMade = 0;
 };
 

@@ -43,20 +43,23 @@ GameObject* BuildZunka() {
 
   GameObject* visual = parts::Child(root, "Visual");
   visual->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+  visual->transform().SetLocalEulerAngles({parts::UPRIGHT_TILT, 0, 0});
   GameObject* body = parts::Child(visual, "Body", {0, 0.22f, 0});
-  parts::SpriteChild(body, "ArmLeft", art + "Arm", -6, {-0.15f, 0.23f, 0.004f});
-  parts::SpriteChild(body, "LegLeft", art + "Leg", -5, {-0.07f, 0, 0.003f});
-  parts::SpriteChild(body, "LegRight", art + "Leg", -5, {0.07f, 0, 0.002f});
+  parts::PartChild(body, "ArmLeft", art + "Arm", -6, {-0.15f, 0.23f, 0.004f});
+  parts::PartChild(body, "LegLeft", art + "Leg", -5, {-0.07f, 0, 0.003f});
+  parts::PartChild(body, "LegRight", art + "Leg", -5, {0.07f, 0, 0.002f});
   Slot(body, "PantFull", -4, {0, 0.02f, 0.001f});
-  parts::SpriteChild(body, "Pant", art + "Pant", -3, {0, 0.02f, 0});
-  parts::SpriteChild(body, "Torso", art + "Torso", -2, {0, 0, 0});
+  parts::PartChild(body, "Pant", art + "Pant", -3, {0, 0.02f, 0});
+  parts::PartChild(body, "Torso", art + "Torso", -2, {0, 0, 0});
   Slot(body, "Chest", -1, {0, 0, -0.001f});
-  GameObject* head = parts::SpriteChild(body, "Head", art + "Head", 0, {0, 0.26f, -0.002f});
+  GameObject* head = parts::PartChild(body, "Head", art + "Head", 0, {0, 0.26f, -0.002f});
   Slot(head, "Hat", 1, {0, 0.4f, -0.001f});
   // The key hangs in front of the chest, held by both hands.
   GameObject* anchor = parts::Child(body, CharacterZunka::ANCHOR_NAME, {0.16f, 0.16f, -0.004f});
   anchor->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
-  parts::SpriteChild(body, "ArmRight", art + "Arm", 3, {0.15f, 0.23f, -0.006f});
+  // The key leans by itself: the anchor takes the figure's lean off again.
+  anchor->transform().SetLocalEulerAngles({-parts::UPRIGHT_TILT, 0, 0});
+  parts::PartChild(body, "ArmRight", art + "Arm", 3, {0.15f, 0.23f, -0.006f});
   parts::Child(root, Character::GIFT_ANCHOR_NAME, {0, 0.7f, -0.01f});
   return root;
 }
@@ -72,17 +75,19 @@ GameObject* BuildEcureuil() {
 
   GameObject* visual = parts::Child(root, "Visual");
   visual->transform().SetLocalScale({0.85f, 0.85f, 0.85f});
+  visual->transform().SetLocalEulerAngles({parts::UPRIGHT_TILT, 0, 0});
   GameObject* body = parts::Child(visual, "Body", {0, 0.07f, 0});
-  parts::SpriteChild(body, "Tail", art + "Tail", -6, {-0.08f, 0.04f, 0.004f});
-  parts::SpriteChild(body, "PawLeft", art + "Paw", -5, {-0.1f, 0.2f, 0.003f});
-  parts::SpriteChild(body, "FootLeft", art + "Foot", -4, {-0.07f, -0.02f, 0.002f});
-  parts::SpriteChild(body, "FootRight", art + "Foot", -4, {0.06f, -0.02f, 0.001f});
-  parts::SpriteChild(body, "Torso", art + "Body", -2, {0, 0, 0});
-  GameObject* head = parts::SpriteChild(body, "Head", art + "Head", 0, {0, 0.24f, -0.002f});
+  parts::PartChild(body, "Tail", art + "Tail", -6, {-0.08f, 0.04f, 0.004f});
+  parts::PartChild(body, "PawLeft", art + "Paw", -5, {-0.1f, 0.2f, 0.003f});
+  parts::PartChild(body, "FootLeft", art + "Foot", -4, {-0.07f, -0.02f, 0.002f});
+  parts::PartChild(body, "FootRight", art + "Foot", -4, {0.06f, -0.02f, 0.001f});
+  parts::PartChild(body, "Torso", art + "Body", -2, {0, 0, 0});
+  GameObject* head = parts::PartChild(body, "Head", art + "Head", 0, {0, 0.24f, -0.002f});
   Slot(head, "Hat", 1, {0, 0.36f, -0.001f});
   // A gift rides on the squirrel's head, held up by both paws.
-  parts::Child(body, Character::GIFT_ANCHOR_NAME, {0, 0.62f, -0.004f});
-  parts::SpriteChild(body, "PawRight", art + "Paw", 3, {0.1f, 0.2f, -0.006f});
+  GameObject* giftAnchor = parts::Child(body, Character::GIFT_ANCHOR_NAME, {0, 0.62f, -0.004f});
+  giftAnchor->transform().SetLocalEulerAngles({-parts::UPRIGHT_TILT, 0, 0});
+  parts::PartChild(body, "PawRight", art + "Paw", 3, {0.1f, 0.2f, -0.006f});
   return root;
 }
 

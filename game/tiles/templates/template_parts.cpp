@@ -27,6 +27,14 @@ engine::GameObject* SpriteChild(engine::GameObject* parent, std::string name, st
                                 const engine::Vector3& localPosition, float scale) {
   engine::GameObject* g = Child(parent, std::move(name), localPosition);
   g->transform().SetLocalScale({scale, scale, scale});
+  g->transform().SetLocalEulerAngles({UPRIGHT_TILT, 0, 0});
+  AddSprite(g, art, order);
+  return g;
+}
+
+engine::GameObject* PartChild(engine::GameObject* parent, std::string name, std::string_view art, int order,
+                              const engine::Vector3& localPosition) {
+  engine::GameObject* g = Child(parent, std::move(name), localPosition);
   AddSprite(g, art, order);
   return g;
 }

@@ -16,12 +16,19 @@ class SpriteRenderer;
 
 namespace vardeno::brookmere::parts {
 
+// Upright art leans back by this much, towards the puzzle camera that looks down at about
+// 58 degrees, so that it is seen nearly face on instead of squashed to half its height.
+inline constexpr float UPRIGHT_TILT = 40.0f;
+
 engine::GameObject* Child(engine::GameObject* parent, std::string name, const engine::Vector3& localPosition = {0, 0, 0});
 // A sprite renderer showing the art picture, drawn at `order` among its sorting group.
 engine::SpriteRenderer* AddSprite(engine::GameObject* object, std::string_view art, int order);
-// A child that shows the picture upright (facing the camera, south).
+// A child that shows the picture upright (facing south), leaning back by UPRIGHT_TILT.
 engine::GameObject* SpriteChild(engine::GameObject* parent, std::string name, std::string_view art, int order,
                                 const engine::Vector3& localPosition = {0, 0, 0}, float scale = 1);
+// A part of a figure: the picture in the figure's own plane (the figure leans as a whole).
+engine::GameObject* PartChild(engine::GameObject* parent, std::string name, std::string_view art, int order,
+                              const engine::Vector3& localPosition = {0, 0, 0});
 // A child that shows the picture lying on the ground, face up, its top to the north.
 engine::GameObject* FlatSpriteChild(engine::GameObject* parent, std::string name, std::string_view art, int order,
                                     const engine::Vector3& localPosition = {0, 0, 0}, float scale = 1);

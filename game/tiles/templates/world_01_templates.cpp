@@ -143,8 +143,8 @@ void RegisterObstacles() {
     const char* name;
     float scale;
     float shadow;
-  } obstacles[] = {{"Rock", 0.9f, 0.85f}, {"Bush", 0.85f, 0.85f}, {"Tree", 0.9f, 0.7f}, {"Rocks", 0.9f, 0.9f},
-                   {"Palm", 0.85f, 0.6f}};
+  } obstacles[] = {{"Rock", 0.9f, 0.85f}, {"Bush", 0.85f, 0.85f}, {"Tree", 0.78f, 0.65f}, {"Rocks", 0.9f, 0.9f},
+                   {"Palm", 0.74f, 0.55f}};
   for (const auto& o : obstacles) {
     std::string name = o.name;
     float scale = o.scale, shadow = o.shadow;
@@ -152,6 +152,7 @@ void RegisterObstacles() {
       GameObject* root = GameObject::Create(name);
       root->AddComponent<engine::SortingGroup>();
       parts::AddBox(root, {0, 0.3f, -0.05f}, {0.8f, 0.6f, 0.8f});
+      // Leaning back, the picture's foot stays on the cell.
       parts::Shadow(root, shadow, {0, 0.004f, -0.12f});
       parts::SpriteChild(root, "Sprite", Art("Obstacles/" + name), 0, {0, 0, -0.12f}, scale);
       return root;
@@ -178,16 +179,25 @@ void RegisterKeysAndDoors() {
       return root;
     });
     engine::Resources::RegisterTemplate(std::string(ROOT) + "Keys/Door" + shape, [shape] {
+      // The door lies flat. Its root leans like upright art, so that a thrown key (which
+      // leans by itself and takes the door's rotation) lies flat in the hole; the door's
+      // own parts take the lean off again.
       GameObject* root = GameObject::Create("Door" + shape);
-      // Lies flat: its face up, its top to the north.
-      root->transform().SetLocalEulerAngles({90, 0, 0});
+      const engine::Quaternion rootTurn = engine::EulerToQuaternion({90 - parts::UPRIGHT_TILT, 0, 0});
+      const engine::Quaternion flat = engine::EulerToQuaternion({90, 0, 0});
+      root->transform().SetLocalRotation(rootTurn);
       root->AddComponent<engine::SortingGroup>();
       root->AddComponent<KeyDoorToWorldColor>();
-      // In the door's own axes, -z is up.
-      GameObject* shadow = parts::SpriteChild(root, "Shadow", "Art/Common/Shadow", -100, {0, -0.03f, 0.1f}, 1.1f);
+      // Positions in the flat door's axes, where -z is up.
+      auto place = [&](GameObject* part, const Vector3& flatPosition) {
+        part->transform().SetLocalPosition(glm::inverse(rootTurn) * (flat * flatPosition));
+        part->transform().SetLocalEulerAngles({parts::UPRIGHT_TILT, 0, 0});
+      };
+      GameObject* shadow = parts::SpriteChild(root, "Shadow", "Art/Common/Shadow", -100);
       shadow->transform().SetLocalScale({1.1f, 2.0f, 1});
-      parts::SpriteChild(root, "Ground", Art("Keys/Door_Slab"), 0, {0, 0, 0}, PLATE_SCALE);
-      parts::SpriteChild(root, "Floor", Art("Keys/Door_" + shape + "_Hole"), 1, {0, 0, -0.005f}, PLATE_SCALE);
+      place(shadow, {0, -0.03f, 0.1f});
+      place(parts::SpriteChild(root, "Ground", Art("Keys/Door_Slab"), 0, {}, PLATE_SCALE), {0, 0, 0});
+      place(parts::SpriteChild(root, "Floor", Art("Keys/Door_" + shape + "_Hole"), 1, {}, PLATE_SCALE), {0, 0, -0.005f});
       return root;
     });
   }
