@@ -45,16 +45,17 @@ std::shared_ptr<engine::Texture2D> MakeFabric() {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
-      // Soft vertical folds, deeper towards the outer side.
+      // Soft vertical folds, a little deeper towards the outer side.
       float fold = 0.5f + 0.5f * std::cos(u * 2 * PI * 6.0f);
-      float shade = 0.80f + 0.14f * fold - 0.06f * (1 - u);
-      // A lighter trim with dots along the inner edge, after a thin darker seam.
+      float shade = 0.86f + 0.11f * fold - 0.04f * (1 - u);
+      // A lighter trim with dots along the inner edge, after a thin darker seam. A texel is
+      // about twice as tall on screen as it is wide: the dots are drawn squashed to look round.
       if (u > 0.86f) {
-        shade = 0.98f;
-        float du = (u - 0.93f) * w / 8.0f, dv = std::fmod(v * h / 16.0f, 1.0f) - 0.5f;
-        if (du * du + dv * dv * 4.0f < 0.16f) shade = 0.84f;
+        shade = 1.0f;
+        float dx = (u - 0.93f) * w, dy = 2.0f * (std::fmod(v * h, 16.0f) - 8.0f);
+        if (dx * dx + dy * dy < 12.0f) shade = 0.86f;
       } else if (u > 0.84f) {
-        shade = 0.66f;
+        shade = 0.72f;
       }
       // A little light from above.
       shade *= 0.94f + 0.06f * v;
