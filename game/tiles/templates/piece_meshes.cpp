@@ -244,9 +244,9 @@ std::shared_ptr<engine::Mesh> PathMesh(const std::vector<Vector3>& points, bool 
   return b.Build("Path");
 }
 
-std::shared_ptr<engine::Mesh> DiscMesh(float radius) {
+std::shared_ptr<engine::Mesh> DiscMesh(float radius, float extraLift) {
   Builder b;
-  const Vector3 up(0, 1, 0), lift(0, PATH_HEIGHT, 0);
+  const Vector3 up(0, 1, 0), lift(0, PATH_HEIGHT + extraLift, 0);
   uint32_t centre = b.Add(lift, up, {0.5f, 0});
   constexpr int STEPS = 28;
   uint32_t prev = 0;
@@ -257,6 +257,16 @@ std::shared_ptr<engine::Mesh> DiscMesh(float radius) {
     prev = k;
   }
   return b.Build("Disc");
+}
+
+std::shared_ptr<engine::Mesh> MergeMeshes(const engine::Mesh& a, const engine::Mesh& c) {
+  Builder b;
+  for (const engine::Mesh* m : {&a, &c}) {
+    const auto base = static_cast<uint32_t>(b.positions.size());
+    for (int i = 0; i < m->vertexCount(); ++i) b.Add(m->vertices()[i], m->normals()[i], m->uv()[i]);
+    for (uint32_t t : m->triangles()) b.indices.push_back(base + t);
+  }
+  return b.Build("Path");
 }
 
 }  // namespace vardeno::brookmere::pieces

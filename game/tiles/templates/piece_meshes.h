@@ -46,7 +46,9 @@ std::shared_ptr<engine::Mesh> SurfMesh(EOrientation waterMask, const engine::Qua
 // in units); a round cap at either end when asked.
 std::shared_ptr<engine::Mesh> PathMesh(const std::vector<engine::Vector3>& points, bool capStart, bool capEnd,
                                        float width = PATH_WIDTH);
-// A flat round spot with the path's edge all round.
-std::shared_ptr<engine::Mesh> DiscMesh(float radius);
+// A flat round spot with the path's edge all round, `lift` above the path's height.
+std::shared_ptr<engine::Mesh> DiscMesh(float radius, float lift = 0);
+// One mesh holding both (a piece has one renderer for the path material).
+std::shared_ptr<engine::Mesh> MergeMeshes(const engine::Mesh& a, const engine::Mesh& b);
 
 }  // namespace vardeno::brookmere::pieces

@@ -76,11 +76,10 @@ void RegisterRoads() {
   using engine::Resources;
   Resources::RegisterTemplate(std::string(ROOT) + "Road/Begin",
                               [] { return RoadPiece("Road_Begin", pieces::DiscMesh(0.3f)); });
+  // The start spot lies a hair over the path leaving it.
   Resources::RegisterTemplate(std::string(ROOT) + "Road/StartNorth", [] {
-    GameObject* g = RoadPiece("Road_StartNorth", pieces::PathMesh({{0, 0, 0}, {0, 0, 0.5f}}, false, false));
-    GameObject* spot = parts::Child(g, "Spot");
-    parts::AddMesh(spot, pieces::DiscMesh(0.3f));
-    return g;
+    auto strip = pieces::PathMesh({{0, 0, 0}, {0, 0, 0.5f}}, false, false);
+    return RoadPiece("Road_StartNorth", pieces::MergeMeshes(*strip, *pieces::DiscMesh(0.3f, 0.002f)));
   });
   Resources::RegisterTemplate(std::string(ROOT) + "Road/EndNorth", [] {
     return RoadPiece("Road_EndNorth", pieces::PathMesh({{0, 0, 0.5f}, {0, 0, 0}}, false, true));
