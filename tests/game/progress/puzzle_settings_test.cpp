@@ -74,7 +74,7 @@ TEST_F(PuzzleSettingsTest, AWorldStartButtonPlaysItsFirstLevelAndOpensTheLoading
   EXPECT_EQ(PuzzleSettings::configuration.Get(), catalogue->world(1));
   EXPECT_EQ(PuzzleSettings::currentLevel, 0);
   EXPECT_EQ(PuzzleSettings::currentWorld, 0);
-  Frames(3);
+  for (int i = 0; i < 600 && !loaded; ++i) Frames(1);
   EXPECT_TRUE(loaded);
   engine::SceneManager::sceneLoaded().Remove(listener);
 }

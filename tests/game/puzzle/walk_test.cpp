@@ -195,6 +195,22 @@ TEST_F(Walk, EscapeDuringTheWalkEndsItAtOnceWithTheQuickLoss) {
   Frames(1);
 }
 
+TEST_F(Walk, AResetDuringTheFriendsFlightPutsItBackOnItsCell) {
+  Start({"~~~~~~~", "~SF...~", "~~~~~~~"});
+  Moves("RRRR");
+  auto* tile = dynamic_cast<bm::tile::Friend*>(pm->map()->GetTile(2, 1));
+  ASSERT_TRUE(tile && tile->character());
+  PressKey(EKeyCode::Space);
+  for (int i = 0; i < 600 && !tile->isFlying(); ++i) Frames(1);
+  ASSERT_TRUE(tile->isFlying());
+  pm->SetKey(EKeyCode::Escape);
+  Frames(2);
+  EXPECT_FALSE(tile->isFlying());
+  EXPECT_EQ(pm->followerCount(), 0);
+  EXPECT_FALSE(tile->character()->isFollowing);
+  EXPECT_EQ(tile->character()->transform().parent(), &tile->groundObject()->transform());
+}
+
 TEST_F(Walk, InjectedSpaceStartsTheWalkLikeTheKey) {
   Start({"~~~~", "~S.~", "~~~~"});
   Moves("R");
