@@ -89,9 +89,9 @@ TEST_F(CastContentTest, EveryPartAndPictureTheClipsNameExists) {
       for (const auto& channel : clip->channels) {
         GameObject* part = Find(figure, channel.path);
         ASSERT_NE(part, nullptr) << c.figure << " has no part " << channel.path;
+        if (channel.property != engine::EClipProperty::Sprite) continue;
         for (const auto& key : channel.discreteKeys)
-          if (channel.property == engine::EClipProperty::Sprite)
-            EXPECT_NE(vardeno::brookmere::art::GetSprite(key.sprite), nullptr) << key.sprite;
+          EXPECT_NE(vardeno::brookmere::art::GetSprite(key.sprite), nullptr) << key.sprite;
       }
   }
 }
