@@ -1,5 +1,6 @@
 #include "toolkit/framework/timed_components.h"
 
+#include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 
@@ -10,6 +11,9 @@ void RandomStartAnimation::OnEnable() {
   if (auto* animator = GetComponent<engine::Animator>()) {
     engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
     animator->Play(state.shortNameHash, 0, engine::Random::Range(0.1f, 1.0f));
+  } else if (auto* legacy = GetComponent<engine::Animation>()) {
+    if (engine::AnimationClip* clip = legacy->clip.Get())
+      legacy->SetTime(clip->name, engine::Random::Range(0.0f, clip->EffectiveLength()));
   }
 }
 

@@ -12,7 +12,8 @@ class RandomStartAnimation : public engine::Component {
   bool PlayOnWake = true;
 
   // Runs every time it becomes enabled and active: replays the animator's current state of
-  // layer 0 from a random normalised time in [0.1, 1].
+  // layer 0 from a random normalised time in [0.1, 1]; with a legacy animation instead, sets
+  // its default clip's time to a random point of the clip.
   void OnEnable() override;
 };
 

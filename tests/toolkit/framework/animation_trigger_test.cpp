@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "tests/support/engine_test.h"
 #include "toolkit/framework/consequence.h"
@@ -242,6 +243,22 @@ TEST_F(AnimationTriggerTest, ARandomStartReplaysTheCurrentStatePartWay) {
   float t = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
   EXPECT_GE(t, 0.1f);
   EXPECT_LE(t, 1.0f);
+}
+
+TEST_F(AnimationTriggerTest, ARandomStartSetsALegacyClipPartWay) {
+  engine::Random::InitState(5);
+  auto* clip = engine::Resources::CreateInstance<engine::AnimationClip>();
+  clip->name = "sway";
+  clip->length = 2.0f;
+  clip->loop = true;
+  auto* g = engine::GameObject::Create("flag");
+  g->SetActive(false);
+  g->AddComponent<engine::Animation>()->clip = clip;
+  g->AddComponent<RandomStartAnimation>();
+  g->SetActive(true);
+  float t = g->GetComponent<engine::Animation>()->GetTime("sway");
+  EXPECT_GT(t, 0.0f);
+  EXPECT_LE(t, 2.0f);
 }
 
 }  // namespace

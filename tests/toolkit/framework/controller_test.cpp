@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/engine_test.h"
+#include "tests/toolkit/support/resource_root.h"
 #include "toolkit/framework/controller.h"
 
 using namespace vardeno::tools;
@@ -127,6 +128,11 @@ struct LifetimeCase {
   std::vector<float> lifetimes;
   float expected;
 };
+void PrintTo(const LifetimeCase& c, std::ostream* os) {
+  *os << "{";
+  for (float l : c.lifetimes) *os << " " << l;
+  *os << " } -> " << c.expected;
+}
 class LifetimeTest : public ControllerTest, public ::testing::WithParamInterface<LifetimeCase> {};
 
 TEST_P(LifetimeTest, EndlessWinsElseTheLongest) {
@@ -204,6 +210,17 @@ TEST_F(ControllerTest, ResetIsNotSupported) {
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "Si c'est call, c'est que tu en as besoin, donc implemente le :]]]");
   }
+}
+
+TEST_F(ControllerTest, AContainersNameComesFromItsGuidTable) {
+  testsupport::ResourceRoot root("GuidTable");
+  root.Write("GUIDs/Sounds", R"({"IsDefault": true, "entries": [{"name": "Splash", "id": "7f1c"}, {"name": "Door", "id": "09ab"}]})");
+  TimedController* c = Make(Controller::Mode::Loop, {"09ab", "ffff"});
+  EXPECT_EQ(c->resources[0].Name(), "Door");
+  EXPECT_EQ(c->resources[1].Name(), "");
+  GUIDs::GUID fresh;
+  EXPECT_EQ(fresh.id.size(), 36u);
+  EXPECT_TRUE(fresh.name.empty());
 }
 
 }  // namespace

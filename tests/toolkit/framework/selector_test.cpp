@@ -123,8 +123,9 @@ TEST_F(SelectorTest, RangeTimedDrawsItsDelayInTheRange) {
 // A Percentage selector fires with probability min (r <= min), always at once.
 struct PercentageCase {
   float min;
-  int expectedOutOf200;  // -1: between 1 and 199
+  int expectedOutOf200;  // -1: about half
 };
+void PrintTo(const PercentageCase& c, std::ostream* os) { *os << "min " << c.min; }
 class PercentageTest : public SelectorTest, public ::testing::WithParamInterface<PercentageCase> {};
 
 TEST_P(PercentageTest, FiresWithTheProbabilityMin) {

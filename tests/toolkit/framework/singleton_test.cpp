@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/engine_test.h"
@@ -108,6 +110,9 @@ struct LookUpCase {
   std::string expectedLabel;
   std::string expectedObject;
 };
+void PrintTo(const LookUpCase& c, std::ostream* os) {
+  *os << (c.sceneCopy ? "scene copy, " : "no scene copy, ") << (c.template_ ? "template" : "no template");
+}
 
 class LookUpOrderTest : public SingletonTest, public ::testing::WithParamInterface<LookUpCase> {};
 
@@ -319,6 +324,22 @@ TEST_F(SingletonTest, InitGUIDGivesAStandardGuidOnce) {
   EXPECT_EQ(first[14], '4');
   p.InitGUID();
   EXPECT_EQ(p.GUID(), first);
+}
+
+std::atomic<int> g_counterInits{0};
+class Counter : public Singleton<Counter> {
+ public:
+  void Init() override { ++g_counterInits; }
+};
+
+TEST_F(SingletonTest, ConcurrentFirstUsesMakeOneObject) {
+  g_counterInits = 0;
+  std::vector<Counter*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = Counter::Instance(); });
+  for (auto& t : threads) t.join();
+  for (Counter* c : seen) EXPECT_EQ(c, seen[0]);
+  EXPECT_EQ(g_counterInits, 1);
 }
 
 }  // namespace
