@@ -3,7 +3,6 @@
 #include "engine/anim/sprite_channel.h"
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/texture.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "game/tiles/templates/cast_templates.h"
 #include "game/tiles/templates/world_01_templates.h"
@@ -40,9 +39,6 @@ engine::SpriteChannelTarget ArtSpriteTarget() {
 }  // namespace
 
 void RegisterContentTemplates() {
-  // The world's terrain and path materials repeat these along the island's edge and the path.
-  for (const char* repeated : {"Art/World_01/Terrain/Cliff", "Art/World_01/Terrain/Path"})
-    if (auto t = engine::Texture2D::Load(repeated)) t->wrapMode = engine::ETextureWrapMode::Repeat;
   RegisterWorld01Templates();
   RegisterCastTemplates();
   engine::SpriteChannel::SetTarget(ArtSpriteTarget());
