@@ -18,7 +18,8 @@ using engine::nrbf::Result;
 
 namespace {
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Member names hold apostrophes, so they are quoted with double quotes.
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string Suffix(int world, int level) { return std::to_string(world) + std::to_string(level); }
 

@@ -1,13 +1,13 @@
 #include "game/progress/world_start_button.h"
 
-#include "engine/core/scene.h"
 #include "game/progress/puzzle_settings.h"
+#include "toolkit/scenes/transition.h"
 
 namespace vardeno::brookmere::data {
 
 void WorldStartButton::OnClick() {
   PuzzleSettings::SelectWorldStart(worldToPlay.Get());
-  engine::SceneManager::LoadSceneAsync(SCENE_NAME);
+  tools::Transition::Instance()->LoadSceneByName_Transition(SCENE_NAME);
 }
 
 void WorldStartButton::Start() {

@@ -14,7 +14,8 @@ class WorldStartButton : public engine::Component {
 
   engine::Ref<WorldConfiguration> worldToPlay;
 
-  // Writes the selection (worldToPlay, level 0, not single-level) and loads the scene.
+  // Writes the selection (worldToPlay, level 0, not single-level) and loads the scene
+  // through the transition.
   void OnClick();
 
   // Runs once before the first frame the button is enabled: listens to the button on its object.

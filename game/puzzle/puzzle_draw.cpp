@@ -204,16 +204,22 @@ void PuzzleManager::UpdateDrawMode() {
   UpdateCursorPosition(cell, _lastCursorPosition);
   bool keyboard = IsKeyBoardInput();
   if (!keyboard && !_map->IsGround(cell)) {
-    // The splash over water: timing and place are kept; the effect itself comes with particles.
     Vector2 r = InputWorldPositionRaw();
     Vector3 at(r.x, -2, r.y);
     if (!engine::Approximately(at, _lastEmissionWaterPosition)) {
       double now = engine::Time::time();
-      if (now - _lastFxEmission > fxWaterDelay) _lastFxEmission = now;
+      if (now - _lastFxEmission > fxWaterDelay) {
+        if (fxWater) {
+          fxWater->transform().SetPosition(at);
+          fxWater->Emit(1);
+        }
+        _lastFxEmission = now;
+        if (sfxWater && !sfxWater->isPlaying()) sfxWater->Play();
+      }
       _lastEmissionWaterPosition = at;
     }
   }
-  Draw(cell, _lastCursorPosition, InputWorldPositionRaw());
+  if (Draw(cell, _lastCursorPosition, InputWorldPositionRaw()) && _soundEmitter) _soundEmitter->PlayAudioClip("Draw");
   _lastCursorPosition = cell;
   bool ended = Input::GetMouseButtonUp(0) || IsKeyBoardInput() ||
                (Input::touchSupported() && touchID >= 0 && EasyInputPhase() == engine::ETouchPhase::Ended);

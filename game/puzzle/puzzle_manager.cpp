@@ -101,6 +101,7 @@ void PuzzleManager::Awake() {
 
   _anchor = &transform();
   instance = this;
+  _soundEmitter = engine::FindObjectOfType<vardeno::tools::SoundEmitter>();
   _destination.Clear();
   _destinationEvents.Clear();
   _tmpInputs.clear();

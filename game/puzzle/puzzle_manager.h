@@ -14,12 +14,15 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/input/key_code.h"
+#include "engine/audio/audio_source.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/input/touch.h"
 #include "game/puzzle/destination_event.h"
 #include "game/puzzle/gargabe_list.h"
 #include "game/puzzle/map_data.h"
 #include "game/tiles/character.h"
+#include "toolkit/audio/sound_emitter.h"
 
 namespace engine {
 class Texture2D;
@@ -71,6 +74,9 @@ class PuzzleManager : public engine::Component {
   engine::Ref<engine::GameObject> cursor;
   engine::Ref<engine::GameObject> cursorAngle;
   int32_t touchID = -1;
+  // Splash and its sound over water (scene data, may be none).
+  engine::Ref<engine::ParticleSystem> fxWater;
+  engine::Ref<engine::AudioSource> sfxWater;
   float fxWaterDelay = 0.1f;
 
   // Walk.
@@ -172,6 +178,7 @@ class PuzzleManager : public engine::Component {
   double _lastTimeKey = -1;
   bool _keyboardThisFrame = false;
   std::vector<engine::Ref<engine::MeshRenderer>> _cursorRenderers;
+  engine::Ref<vardeno::tools::SoundEmitter> _soundEmitter;
   double _lastFxEmission = -1000;
   engine::Vector3 _lastEmissionWaterPosition{0, 0, 0};
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/particles/particle_system.h"
 
 namespace vardeno::brookmere::cast {
 
@@ -46,8 +47,8 @@ float CurrentStateLength(const engine::GameObject& c) {
 void Rebind(engine::GameObject& c) {
   if (engine::Animator* a = Of(c)) a->Rebind();
 }
-void PlayParticles(engine::GameObject&) {
-  // Particle systems arrive with engine/particles.
+void PlayParticles(engine::GameObject& object) {
+  if (auto* p = object.GetComponent<engine::ParticleSystem>()) p->Play();
 }
 
 }  // namespace vardeno::brookmere::cast

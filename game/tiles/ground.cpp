@@ -9,6 +9,7 @@
 #include "game/puzzle/map_data.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "game/tiles/cell_colliders.h"
+#include "game/tiles/sprite_order.h"
 #include "game/tiles/world_look.h"
 
 namespace vardeno::brookmere::tile {
@@ -207,8 +208,7 @@ void Ground::SpawnParticles() {
       }
       std::string sprite = fx.sprites.empty() ? std::string() : fx.sprites[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fx.sprites.size())))];
       engine::Color colour = fx.colors.empty() ? engine::Color::White() : fx.colors[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fx.colors.size())))];
-      // Drawing order from the position: nearer the bottom of the screen (south) draws later.
-      int order = engine::RoundToInt(-g->transform().position().z * 100.0f);
+      int order = SimpleSpriteOrderSettings::GetOrder(g->transform().position());
       look::AddSprite(g, sprite, colour, order);
       SpriteFx f;
       f.renderer = g;

@@ -5,6 +5,7 @@
 #include "game/puzzle/puzzle_manager.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
+#include "game/tiles/sprite_order.h"
 #include "game/tiles/world_look.h"
 
 namespace vardeno::brookmere::tile {
@@ -34,6 +35,11 @@ void Key::PlaceOnCell() {
 void Key::ResetFloor() {
   PlaceOnCell();
   if (_key) _key->Reset();
+  if (GameObject* obj = _onFloor.Get()) {
+    _keySpriteGroup = obj->GetComponent<DynamicSpriteGroup>();
+    _keySortingGroup = obj->GetComponent<engine::SortingGroup>();
+  }
+  if (_keySpriteGroup) _keySpriteGroup->SetEnabled(true);
 }
 
 void Key::GameStatutAfterAction(GameStatut& save) {
@@ -69,8 +75,8 @@ engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
   if (rest > 0) co_await engine::WaitSeconds{rest};
   hero->SetBool("Carry", true);
   pm->Character_SetTrigger("Run", 0);
-  if (_key)
-    if (auto* group = _key->GetComponent<engine::SortingGroup>()) group->sortingOrder = 2;
+  if (_keySpriteGroup) _keySpriteGroup->SetEnabled(false);
+  if (_keySortingGroup) _keySortingGroup->sortingOrder = 2;
 }
 
 void Door::InitAssets() {

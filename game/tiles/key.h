@@ -1,9 +1,16 @@
 #pragma once
 // A key on its cell: picked up on the walk (one at a time), carried in the hero's hand.
+#include "engine/render/sorting_group.h"
 #include "game/tiles/collectible.h"
+#include "game/tiles/key_door_to_world_color.h"
+#include "game/tiles/sprite_order.h"
 
+namespace engine {
+class SortingGroup;
+}
 namespace vardeno::brookmere {
 class KeyDoorToWorldColor;
+class DynamicSpriteGroup;
 }
 
 namespace vardeno::brookmere::tile {
@@ -22,6 +29,8 @@ class Key : public KeyColor {
  private:
   void PlaceOnCell();
   engine::Ref<KeyDoorToWorldColor> _key;
+  engine::Ref<DynamicSpriteGroup> _keySpriteGroup;
+  engine::Ref<engine::SortingGroup> _keySortingGroup;
 };
 
 // A door on its cell: opens for the carried key of the same shape and colour.

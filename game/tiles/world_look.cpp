@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
@@ -72,8 +73,10 @@ void SetPathMaterial(data::WorldSettings& world, engine::GameObject* piece) {
   }
 }
 
-void StopParticles(engine::GameObject*) {
-  // Particle systems arrive with engine/particles; decals are plain objects until then.
+void StopParticles(engine::GameObject* object) {
+  if (!object) return;
+  // Stopped, it keeps what it already shows.
+  if (auto* p = object->GetComponent<engine::ParticleSystem>()) p->Stop(true, engine::EParticleSystemStopBehavior::StopEmitting);
 }
 
 void SetSpriteColor(engine::GameObject* spriteObject, const engine::Color& color) {

@@ -168,8 +168,8 @@ TEST_F(PlayerSaveTest, AFileForFewerWorldsIsUnreadableAndStaysUntilTheNextSave) 
   engine::LogCapture log;
 
   PlayerSave::LoadOrCreat();
-  EXPECT_EQ(PlayerSave::lastLoadError(), "member '~2' is missing");
-  EXPECT_TRUE(log.Contains("PlayerSave: cannot read " + PlayerSave::path() + ": member '~2' is missing"));
+  EXPECT_EQ(PlayerSave::lastLoadError(), "member \"~2\" is missing");
+  EXPECT_TRUE(log.Contains("PlayerSave: cannot read " + PlayerSave::path() + ": member \"~2\" is missing"));
   EXPECT_EQ(PlayerSave::WorldCount(), 3);
   EXPECT_EQ(FileBytes(), twoWorlds);
 

@@ -73,11 +73,11 @@ std::vector<DamagedCase> DamagedCases() {
        "expected class 'Vardeno.Brookmere.Data.PlayerSave'"},
       {"another library", Replace(good, Chars("Version=0.0.0.0"), Chars("Version=9.0.0.0")),
        "found class 'Vardeno.Brookmere.Data.PlayerSave' of library 'Vardeno.Brookmere, Version=9.0.0.0"},
-      {"missing member", SaveWith("timbreDisable", std::nullopt), "member 'timbreDisable' is missing"},
-      {"missing version", SaveWith("version", std::nullopt), "member 'version' is missing"},
-      {"Int32 version", SaveWith("version", Primitive::Int32(1)), "member 'version' is Int32, not Int16"},
-      {"Int16 flag", SaveWith("intro", Primitive::Int16(1)), "member 'intro' is Int16, not Boolean"},
-      {"member named twice", SaveWith("'00", Primitive::Int16(4), true), "member ''00' appears twice"},
+      {"missing member", SaveWith("timbreDisable", std::nullopt), "member \"timbreDisable\" is missing"},
+      {"missing version", SaveWith("version", std::nullopt), "member \"version\" is missing"},
+      {"Int32 version", SaveWith("version", Primitive::Int32(1)), "member \"version\" is Int32, not Int16"},
+      {"Int16 flag", SaveWith("intro", Primitive::Int16(1)), "member \"intro\" is Int16, not Boolean"},
+      {"member named twice", SaveWith("'00", Primitive::Int16(4), true), "member \"'00\" appears twice"},
       {"too big to be a save", Bytes(bd::save_format::MAX_FILE_BYTES + 1, 0x00), "a save is at most"},
   };
   // A string where a status should be.
@@ -89,7 +89,7 @@ std::vector<DamagedCase> DamagedCases() {
     graph.SetRoot(save);
     auto bytes = engine::nrbf::WriteGraph(graph);
     EXPECT_TRUE(bytes.ok());
-    cases.push_back({"string member", *bytes, "member '~0' holds"});
+    cases.push_back({"string member", *bytes, "member \"~0\" holds"});
   }
   // A string as the whole graph.
   {
