@@ -30,6 +30,10 @@ GameObject* Slot(GameObject* parent, const char* name, int order, const Vector3&
   return g;
 }
 
+// The puzzle stands characters about 0.1 above the floor (the hero's offset, a waiting
+// friend's place on its cell), so their feet and shadow are that much below their origin.
+constexpr float FEET = -0.1f;
+
 // Orders inside the figure's sorting group: a carried key (its own group, fixed at 2 by the
 // pick-up) shows between the body and the front arm.
 GameObject* BuildZunka() {
@@ -39,9 +43,9 @@ GameObject* BuildZunka() {
   auto* hero = root->AddComponent<CharacterZunka>();
   hero->size = 0.55f;
   AddAnimator(root, "Characters/Zunka_Controller");
-  parts::Shadow(root, 0.5f);
+  parts::Shadow(root, 0.5f, {0, FEET + 0.004f, 0});
 
-  GameObject* visual = parts::Child(root, "Visual");
+  GameObject* visual = parts::Child(root, "Visual", {0, FEET, 0});
   visual->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
   visual->transform().SetLocalEulerAngles({parts::UPRIGHT_TILT, 0, 0});
   GameObject* body = parts::Child(visual, "Body", {0, 0.22f, 0});
@@ -71,9 +75,9 @@ GameObject* BuildEcureuil() {
   auto* friendCharacter = root->AddComponent<Character>();
   friendCharacter->size = 0.5f;
   AddAnimator(root, "Characters/Ecureuil_Controller");
-  parts::Shadow(root, 0.42f);
+  parts::Shadow(root, 0.42f, {0, FEET + 0.004f, 0});
 
-  GameObject* visual = parts::Child(root, "Visual");
+  GameObject* visual = parts::Child(root, "Visual", {0, FEET, 0});
   visual->transform().SetLocalScale({0.85f, 0.85f, 0.85f});
   visual->transform().SetLocalEulerAngles({parts::UPRIGHT_TILT, 0, 0});
   GameObject* body = parts::Child(visual, "Body", {0, 0.07f, 0});
