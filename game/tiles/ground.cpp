@@ -8,7 +8,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/puzzle/map_data.h"
 #include "game/puzzle/puzzle_manager.h"
-#include "game/tiles/cell_colliders.h"
 #include "game/tiles/sprite_order.h"
 #include "game/tiles/world_look.h"
 
@@ -71,7 +70,8 @@ void Ground::SetFloorObstacle() {
 }
 
 void Ground::AddCollidersOf(GameObject* object) {
-  if (object && colliders::HasCollider(*object)) _noFix.emplace_back(object);
+  if (!object) return;
+  for (engine::Collider* c : object->GetComponents<engine::Collider>()) _noFix.emplace_back(c);
 }
 
 void Ground::InitAssets() {
@@ -120,10 +120,11 @@ void Ground::UpdatePath() {
     mesh->transform().SetParent(&_ground->transform(), false);
     mesh->transform().SetLocalPosition({0, 0, 0});
   }
-  if (map && mesh)
+  const engine::Collider* collider = mesh ? mesh->GetComponent<engine::Collider>() : nullptr;
+  if (map && collider)
     for (int i = -1; i <= 1; ++i)
       for (int j = -1; j <= 1; ++j)
-        if (Ground* g = map->GetGround(_x + i, _y + j)) g->OverlapPathFx(mesh, *this);
+        if (Ground* g = map->GetGround(_x + i, _y + j)) g->OverlapPathFx(collider, *this);
 }
 
 void Ground::SetPath(GargabeList<Vector3>& path) {
@@ -181,8 +182,8 @@ bool Ground::isOverlappingParticle(const Vector2& localPosition, float size, con
 
 bool Ground::isOverlappingParticleCollider(const Vector3& w, float size) const {
   for (const auto& c : _noFix) {
-    Vector3 p;
-    if (!c || !colliders::ClosestPoint(*c, w, &p)) continue;
+    if (!c) continue;
+    Vector3 p = c->ClosestPoint(w);
     if (std::fabs(p.x - w.x) < size * 0.5f && std::fabs(p.z - w.z) < size * 0.25f) return true;
   }
   return false;
@@ -219,13 +220,12 @@ void Ground::SpawnParticles() {
   }
 }
 
-void Ground::OverlapPathFx(GameObject* collider, const Ground& from) {
+void Ground::OverlapPathFx(const engine::Collider* collider, const Ground& from) {
   if (!_propsSpawned || !collider) return;
   for (SpriteFx& f : _propsRenderer) {
     if (!f.renderer) continue;
     Vector3 p = f.renderer->transform().position();
-    Vector3 c;
-    if (!colliders::ClosestPoint(*collider, p, &c)) continue;
+    Vector3 c = collider->ClosestPoint(p);
     if (std::fabs(c.x - p.x) < f.size && std::fabs(c.z - p.z) < f.size * 0.25f) f.AddDependancie(from);
   }
 }

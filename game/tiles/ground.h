@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 #include "game/tiles/itile.h"
 #include "game/tiles/orientation.h"
 #include "game/tiles/world_settings.h"
@@ -70,7 +71,7 @@ class Ground : public ITile {
   bool isOverlappingParticle(const engine::Vector2& localPosition, float size, const std::vector<data::Fx>& props) const;
   bool isOverlappingParticleCollider(const engine::Vector3& worldPosition, float size) const;
   void SpawnParticles();
-  void OverlapPathFx(engine::GameObject* collider, const Ground& from);
+  void OverlapPathFx(const engine::Collider* collider, const Ground& from);
   void RemoveDependancie(const Ground& from);
   const std::vector<std::vector<engine::Vector2>>& props() const { return _props; }
   const std::vector<SpriteFx>& propsRenderer() const { return _propsRenderer; }
@@ -90,7 +91,7 @@ class Ground : public ITile {
   bool _hasPropsSlots = false;
   std::vector<SpriteFx> _propsRenderer;
   bool _propsSpawned = false;
-  std::vector<engine::Ref<engine::GameObject>> _noFix;
+  std::vector<engine::Ref<engine::Collider>> _noFix;
   int _x = -1;
   int _y = -1;
   EOrientation _from = EOrientation::Center;

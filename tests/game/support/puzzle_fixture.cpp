@@ -6,6 +6,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
@@ -89,7 +90,12 @@ void RegisterTemplates() {
   for (const char* name : {"RoadBegin", "RoadStart", "RoadEnd", "RoadStraight", "RoadCurve", "RoadCurveKey", "Obstacle",
                            "Shore"}) {
     std::string n = name;
-    Resources::RegisterTemplate("Test/" + n, [n] { return Piece(n.c_str()); });
+    Resources::RegisterTemplate("Test/" + n, [n] {
+      GameObject* g = Piece(n.c_str());
+      // Path pieces cover their cell: props under them hide.
+      if (n.rfind("Road", 0) == 0) g->AddComponent<engine::BoxCollider>()->size = {1, 0.02f, 1};
+      return g;
+    });
   }
   Resources::RegisterTemplate(bm::PuzzleManager::CURSOR_TEMPLATE, [] { return Piece("Cursor"); });
   Resources::RegisterTemplate(bm::PuzzleManager::CURSOR_ANGLE_TEMPLATE, [] { return Piece("CursorAngle"); });

@@ -3,6 +3,7 @@
 
 #include "engine/core/core.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/tiles/ground.h"
 #include "game/tiles/start.h"
 #include "game/tiles/water.h"
@@ -102,6 +103,35 @@ TEST_F(GroundTile, FloorsAlternateLikeACheckerboardAndNamesCarryTheCell) {
   EXPECT_EQ(floor(2, 1), pm->material_2);
   EXPECT_EQ(floor(1, 1), pm->material_1);
   EXPECT_EQ(pm->map()->GetGround(3, 1)->groundObject()->name, "[3:1]  Terrain");
+}
+
+TEST_F(GroundTile, APropCoveredByTwoPathPiecesStaysHiddenUntilBothAreGone) {
+  tweakWorld = [](bm::data::WorldSettings& w) {
+    bm::data::Fx upright;
+    upright.size = 0.2f;
+    upright.quantityForTenTiles = 0;
+    bm::data::Fx flat = upright;
+    flat.isHorizontalBuildboard = true;
+    w.fx_props = {upright, flat};
+  };
+  Start({"~~~~~~", "~S...~", "~~~~~~"});
+  bm::tile::Ground* g = pm->map()->GetGround(2, 1);
+  g->SetPropsSize(2);
+  g->AddProps(0, {0.45f, 0});  // on the edge shared with (3, 1)
+  g->AddProps(1, {0.45f, 0.1f});
+  g->SpawnParticles();
+  ASSERT_EQ(g->propsRenderer().size(), 2u);
+  auto visible = [&](int i) {
+    return g->propsRenderer()[static_cast<size_t>(i)].renderer->GetComponent<engine::SpriteRenderer>()->enabled();
+  };
+  Moves("RR");
+  EXPECT_FALSE(visible(0));
+  EXPECT_EQ(g->propsRenderer()[0].dependancies.size(), 2u);
+  EXPECT_TRUE(visible(1)) << "flat props are never hidden";
+  Moves("L");
+  EXPECT_FALSE(visible(0)) << "the piece of (2, 1) still covers it";
+  Moves("L");
+  EXPECT_TRUE(visible(0));
 }
 
 TEST_F(GroundTile, ObstaclesAndHillsAreNeverWalkableAndRefusePaths) {
