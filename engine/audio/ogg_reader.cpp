@@ -1,5 +1,6 @@
 #include "engine/audio/ogg_reader.h"
 
+#include <algorithm>
 #include <climits>
 
 // The decoder itself is compiled into Debian's libstb.
@@ -10,6 +11,9 @@ namespace engine {
 
 namespace {
 constexpr int CHUNK_FRAMES = 4096;
+// The length read from the last page only sizes the first reservation, and a damaged page can
+// claim billions of samples: reserve no more than ordinary streams hold per byte of file.
+constexpr size_t MAX_RESERVED_SAMPLES_PER_BYTE = 64;
 }
 
 std::optional<AudioPcm> ReadOgg(std::span<const uint8_t> bytes, std::string* error) {
@@ -33,7 +37,8 @@ std::optional<AudioPcm> ReadOgg(std::span<const uint8_t> bytes, std::string* err
   pcm.channels = info.channels >= 2 ? 2 : 1;
   pcm.frequency = static_cast<int>(info.sample_rate);
   unsigned int total = stb_vorbis_stream_length_in_samples(v);
-  if (total > 0) pcm.samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(pcm.channels));
+  size_t expected = static_cast<size_t>(total) * static_cast<size_t>(pcm.channels);
+  pcm.samples.reserve(std::min(expected, bytes.size() * MAX_RESERVED_SAMPLES_PER_BYTE));
   float buffer[CHUNK_FRAMES * 2];
   for (;;) {
     int got = stb_vorbis_get_samples_float_interleaved(v, pcm.channels, buffer, CHUNK_FRAMES * pcm.channels);

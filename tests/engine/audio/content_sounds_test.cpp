@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/audio/ogg_reader.h"
@@ -77,4 +79,45 @@ TEST_F(ContentSounds, ACutOggFileIsReadAsFarAsItGoesOrRejected) {
       EXPECT_FALSE(error.empty());
     }
   }
+}
+
+namespace {
+
+// The page checksum of the Ogg container: CRC-32, polynomial 0x04C11DB7, not reflected, from 0.
+uint32_t OggCrc(const uint8_t* p, size_t n) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= static_cast<uint32_t>(p[i]) << 24;
+    for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+}  // namespace
+
+TEST_F(ContentSounds, AnOggFileWhoseLastPageClaimsBillionsOfSamplesIsStillRead) {
+  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world1.ogg", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto original = ReadOgg(bytes);
+  ASSERT_TRUE(original);
+
+  // The decoder takes the stream's length from the last page's granule position.
+  size_t last = bytes.size() - 4;
+  while (last > 0 && std::memcmp(bytes.data() + last, "OggS", 4) != 0) --last;
+  ASSERT_GT(last, 0u);
+  uint8_t* page = bytes.data() + last;
+  size_t pageSize = 27 + page[26];
+  for (int s = 0; s < page[26]; ++s) pageSize += page[27 + s];
+  ASSERT_EQ(last + pageSize, bytes.size());
+  const uint8_t granule[8] = {0x00, 0x00, 0x00, 0xF0, 0, 0, 0, 0};
+  std::memcpy(page + 6, granule, 8);
+  std::memset(page + 22, 0, 4);
+  uint32_t crc = OggCrc(page, pageSize);
+  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+
+  std::string error;
+  std::optional<AudioPcm> pcm;
+  ASSERT_NO_THROW(pcm = ReadOgg(bytes, &error));
+  ASSERT_TRUE(pcm) << error;
+  EXPECT_NEAR(static_cast<double>(pcm->frames()), static_cast<double>(original->frames()), 48000.0);
 }
