@@ -84,6 +84,9 @@ void LogPhases(Transition* transition) {
   });
 }
 
+}  // namespace
+
+// The screen of one demo scene: draws it and asks for the other one.
 class TransitionDemoScreen : public Component {
   ENGINE_COMPONENT(TransitionDemoScreen)
  public:
@@ -175,6 +178,8 @@ class TransitionDemoScreen : public Component {
   bool _requested = false;
   int _drawer = 0;
 };
+
+namespace {
 
 void BuildScreen(const Look& look) {
   auto* cameraObject = GameObject::Create("Main Camera");
