@@ -1,0 +1,88 @@
+// The parts of the puzzle's flow that drawing and walking lean on: state notifications,
+// touches, presses over the interface, the camera framing.
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "tests/game/support/puzzle_fixture.h"
+
+namespace {
+
+using namespace puzzletest;
+using bm::EGameState;
+using engine::EKeyCode;
+using engine::Input;
+using engine::InputEvent;
+using engine::Vector2Int;
+using V = std::vector<Vector2Int>;
+
+const std::vector<std::string> FIELD = {"~~~~~~~", "~.....~", "~S....~", "~.....~", "~~~~~~~"};
+
+class PuzzleFlow : public PuzzleTest {};
+
+TEST_F(PuzzleFlow, EveryStateChangeIsAnnouncedBeforeItIsStoredButEndingIsNot) {
+  Start(FIELD);
+  std::vector<std::pair<EGameState, EGameState>> seen;  // announced value, state at that moment
+  pm->switchGameState.Add([&](EGameState s) { seen.emplace_back(s, pm->gameState()); });
+  Moves("R");
+  PressKey(EKeyCode::Space);
+  PlayToEnd();
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_pair(EGameState::Drawing, EGameState::Idle));
+  EXPECT_EQ(seen[1], std::make_pair(EGameState::Idle, EGameState::Drawing));
+  EXPECT_EQ(seen[2], std::make_pair(EGameState::Play, EGameState::Idle));
+  EXPECT_EQ(seen.back().first, EGameState::Play) << "the win's Ending is stored without a word";
+  EXPECT_EQ(pm->gameState(), EGameState::Ending);
+}
+
+TEST_F(PuzzleFlow, AFingerDrawsLikeTheMouseOnATouchDevice) {
+  Input::SetTouchSupported(true);
+  Input::SetMousePresent(false);
+  Start(FIELD);
+  EXPECT_FALSE(Input::simulateMouseWithTouches()) << "the puzzle turns touches-as-mouse off";
+  Input::QueueEvent(InputEvent::FingerDown(0, ScreenPointOf({1, 2})));
+  Frames(1);
+  EXPECT_EQ(pm->touchID, 0);
+  for (Vector2Int c : {Vector2Int(2, 2), Vector2Int(3, 2), Vector2Int(3, 3)}) {
+    Input::QueueEvent(InputEvent::FingerMove(0, ScreenPointOf(engine::Vector2(c))));
+    Frames(1);
+  }
+  EXPECT_EQ(pm->gameState(), EGameState::Drawing) << "the gesture lasts while the finger is down";
+  Input::QueueEvent(InputEvent::FingerUp(0, ScreenPointOf({3, 3})));
+  Frames(2);
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_EQ(pm->touchID, -1);
+  EXPECT_EQ(PathCells(), (V{{1, 2}, {2, 2}, {3, 2}, {3, 3}}));
+}
+
+TEST_F(PuzzleFlow, APressOverTheInterfaceDoesNotStartAGesture) {
+  Start(FIELD);
+  Input::SetPointerOverUIQuery([](int, engine::Vector2) { return true; });
+  DragCells({{1, 2}, {2, 2}, {3, 2}});
+  EXPECT_TRUE(PathCells().empty());
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  Input::SetPointerOverUIQuery(nullptr);
+  Moves("R");
+  EXPECT_EQ(PathCells().size(), 2u) << "arrow keys are not pointers";
+}
+
+TEST_F(PuzzleFlow, TheCameraBacksOffUntilTheWholeIslandIsInView) {
+  Start({"~~~~~~~~~~~~~~~~", "~..............~", "~..............~", "~S.............~", "~..............~",
+         "~..............~", "~~~~~~~~~~~~~~~~"});
+  engine::Camera* cam = engine::Camera::main();
+  auto l = pm->map()->limits();
+  for (engine::Vector3 p : {pm->map()->CoordonateToWorldPositionUnsafe(l.xMin - 1, 3),
+                            pm->map()->CoordonateToWorldPositionUnsafe(l.xMax + 1, 3),
+                            pm->map()->CoordonateToWorldPositionUnsafe(8, l.yMax + 2),
+                            pm->map()->CoordonateToWorldPositionUnsafe(8, l.yMin - 3)}) {
+    engine::Vector3 v = cam->WorldToViewportPoint(p);
+    EXPECT_GE(v.x, 0);
+    EXPECT_LE(v.x, 1);
+    EXPECT_GE(v.y, 0);
+    EXPECT_LE(v.y, 1);
+  }
+  EXPECT_FLOAT_EQ(cam->transform().position().x, 7.5f) << "centred on the island";
+}
+
+}  // namespace
