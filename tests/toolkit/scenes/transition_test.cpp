@@ -220,6 +220,27 @@ TEST_F(TransitionTest, AnInAndOutWithATimeCountsTheClosingTowardsTheWait) {
   EXPECT_NEAR(Find(TS::PreOpening)->time - requested, 2.5, 1.5 / 60);
 }
 
+TEST_F(TransitionTest, TheQuickCurtainShutsWithinAFewTenthsAndOpensByItsLength) {
+  // The menu's use: hide, play "Waiting", show, trigger "Quick", wait 0.6 s, then the state's length.
+  Transition* t = Curtain();
+  auto* animator = t->GetComponent<engine::Animator>();
+  auto* view = t->GetComponent<TransitionCurtainView>();
+  t->gameObject().SetActive(false);
+  animator->Play("Waiting");
+  t->gameObject().SetActive(true);
+  animator->SetTrigger("Quick");
+  Frames(1);
+  engine::AnimatorStateInfo quick = animator->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(quick.IsName("Quick"));
+  EXPECT_FLOAT_EQ(quick.length, 1.2f);
+  Frames(35);  // 0.6 s
+  EXPECT_TRUE(view->covering());
+  Frames(38);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Waiting"));
+  EXPECT_FALSE(view->covering());
+  EXPECT_FLOAT_EQ(view->leftClosed(), 0.0f);
+}
+
 // ---- a slow curtain made in code ----
 
 class SlowCurtainTest : public TransitionTest {
