@@ -15,6 +15,9 @@ struct Registry {
   bool installed = false;
   std::vector<Ref<Animator>> animators;
   std::vector<Ref<Animation>> animations;
+  // What one step walks; kept between frames so that a steady frame allocates nothing.
+  std::vector<Ref<Animator>> stepAnimators;
+  std::vector<Ref<Animation>> stepAnimations;
 };
 
 Registry& Reg() {
@@ -55,20 +58,25 @@ void AnimationSystem::Unregister(Animation* animation) { RemoveItem(Reg().animat
 
 void AnimationSystem::Step() {
   // Snapshots: events may enable, disable or destroy animators while they run.
-  std::vector<Ref<Animator>> animators = Reg().animators;
-  std::vector<Ref<Animation>> animations = Reg().animations;
+  Registry& r = Reg();
+  std::vector<Ref<Animator>>& animators = r.stepAnimators;
+  std::vector<Ref<Animation>>& animations = r.stepAnimations;
+  animators.assign(r.animators.begin(), r.animators.end());
+  animations.assign(r.animations.begin(), r.animations.end());
   float scaled = Time::deltaTime();
   float unscaled = Time::unscaledDeltaTime();
-  for (auto& r : animators) {
-    Animator* a = r.Get();
+  for (auto& ref : animators) {
+    Animator* a = ref.Get();
     if (!a || !a->isActiveAndEnabled()) continue;
     a->Advance(a->updateMode == EAnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
   }
-  for (auto& r : animations) {
-    Animation* a = r.Get();
+  for (auto& ref : animations) {
+    Animation* a = ref.Get();
     if (!a || !a->isActiveAndEnabled()) continue;
     a->Advance(scaled);
   }
+  animators.clear();
+  animations.clear();
 }
 
 size_t AnimationSystem::registeredCount() { return Reg().animators.size() + Reg().animations.size(); }
