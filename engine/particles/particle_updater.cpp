@@ -17,6 +17,8 @@ constexpr int LATE_HOOK_ORDER = 100;  // after other late hooks, before destruct
 struct Registry {
   bool installed = false;
   std::vector<Ref<ParticleSystem>> systems;
+  // What one step walks; kept between frames so that a steady frame allocates nothing.
+  std::vector<Ref<ParticleSystem>> stepSystems;
   RandomGenerator seeds{AUTO_SEED_ORIGIN};
 };
 
@@ -50,7 +52,9 @@ void ParticleUpdater::Unregister(ParticleSystem* system) {
 }
 
 void ParticleUpdater::Step() {
-  std::vector<Ref<ParticleSystem>> systems = Reg().systems;  // a step may enable or disable others
+  // A snapshot: a step may enable or disable others.
+  std::vector<Ref<ParticleSystem>>& systems = Reg().stepSystems;
+  systems.assign(Reg().systems.begin(), Reg().systems.end());
   float scaled = Time::deltaTime();
   float unscaled = Time::unscaledDeltaTime();
   for (auto& r : systems) {
@@ -58,6 +62,7 @@ void ParticleUpdater::Step() {
     if (!s || !s->isActiveAndEnabled()) continue;
     s->Advance(s->main.useUnscaledTime ? unscaled : scaled);
   }
+  systems.clear();
 }
 
 size_t ParticleUpdater::registeredCount() { return Reg().systems.size(); }
