@@ -1,7 +1,9 @@
 #include "toolkit/framework/managed_environment.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "toolkit/framework/engine_reset.h"
@@ -28,9 +30,14 @@ ManagedEnvironment& ManagedEnvironment::Instance() {
   return *instance;
 }
 
-const std::string& ManagedEnvironment::CurrentEnvironment() { return Instance()._currentEnv; }
+std::string ManagedEnvironment::CurrentEnvironment() {
+  ManagedEnvironment& r = Instance();
+  std::lock_guard lock(r._lock);
+  return r._currentEnv;
+}
 
 void ManagedEnvironment::Clear() {
+  std::lock_guard lock(_lock);
   _environments.clear();
   _environments.push_back({ROOT_NAME, {}});
   _currentEnv = ROOT_NAME;
@@ -50,9 +57,13 @@ const ManagedEnvironment::Environment* ManagedEnvironment::Find(const std::strin
   return nullptr;
 }
 
-IEnvironmentObject* ManagedEnvironment::Get(const TypeKey& type) const { return Get(type, _currentEnv); }
+IEnvironmentObject* ManagedEnvironment::Get(const TypeKey& type) const {
+  std::lock_guard lock(_lock);
+  return Get(type, _currentEnv);
+}
 
 IEnvironmentObject* ManagedEnvironment::Get(const TypeKey& type, const std::string& envName) const {
+  std::lock_guard lock(_lock);
   const Environment* env = Find(envName);
   if (!env) return nullptr;
   for (const Entry& e : env->entries)
@@ -74,24 +85,30 @@ void ManagedEnvironment::Set(const TypeKey& type, std::shared_ptr<IEnvironmentOb
 }
 
 void ManagedEnvironment::Store(Entry entry) {
-  Environment* env = Find(_currentEnv);
-  if (!env) {
-    _environments.push_back({_currentEnv, {}});
-    env = &_environments.back();
-  }
-  for (Entry& e : env->entries) {
-    if (!(e.type == entry.type)) continue;
-    Entry previous = std::move(e);
-    e = std::move(entry);
+  std::optional<Entry> previous;
+  {
+    std::lock_guard lock(_lock);
+    Environment* env = Find(_currentEnv);
+    if (!env) {
+      _environments.push_back({_currentEnv, {}});
+      env = &_environments.back();
+    }
+    auto it = std::find_if(env->entries.begin(), env->entries.end(), [&](const Entry& e) { return e.type == entry.type; });
+    if (it == env->entries.end()) {
+      env->entries.push_back(std::move(entry));
+      return;
+    }
+    previous = std::move(*it);
+    *it = std::move(entry);
     // Registering the same object again must not close it.
-    IEnvironmentObject* old = previous.Alive();
-    if (old && old != e.object) old->OnClose();
-    return;  // previous (and a plain object it owned) goes here
+    if (previous->Alive() == it->object) return;
   }
-  env->entries.push_back(std::move(entry));
+  if (IEnvironmentObject* old = previous->Alive()) old->OnClose();
+  // previous (and a plain object it owned) goes here
 }
 
 std::string ManagedEnvironment::CreateNewEnvironment(const std::string& name) {
+  std::lock_guard lock(_lock);
   std::string used = name;
   for (int counter = 1; Find(used); ++counter) {
     char suffix[16];
@@ -103,6 +120,7 @@ std::string ManagedEnvironment::CreateNewEnvironment(const std::string& name) {
 }
 
 bool ManagedEnvironment::SwitchEnvironment(const std::string& name) {
+  std::lock_guard lock(_lock);
   if (!Find(name)) return false;
   engine::Log::Info("On Switch from : " + _currentEnv + " to " + name + "\n" + ToString());
   _currentEnv = name;
@@ -110,11 +128,16 @@ bool ManagedEnvironment::SwitchEnvironment(const std::string& name) {
 }
 
 bool ManagedEnvironment::CloseEnvironment(const std::string& name, const std::string& toEnv) {
-  if (name == ROOT_NAME || !Find(name)) return false;
-  // OnClose may use the registry: work on a copy, then remove the environment.
-  std::vector<Entry> entries = Find(name)->entries;
+  std::vector<Entry> entries;
+  {
+    std::lock_guard lock(_lock);
+    if (name == ROOT_NAME || !Find(name)) return false;
+    entries = Find(name)->entries;
+  }
+  // OnClose may use the registry.
   for (const Entry& e : entries)
     if (IEnvironmentObject* o = e.Alive()) o->OnClose();
+  std::lock_guard lock(_lock);
   std::erase_if(_environments, [&](const Environment& env) { return env.name == name; });
   if (_currentEnv == name && !SwitchEnvironment(toEnv)) {
     // The current environment is gone; never stay in it.
@@ -125,6 +148,7 @@ bool ManagedEnvironment::CloseEnvironment(const std::string& name, const std::st
 }
 
 std::string ManagedEnvironment::ToString() const {
+  std::lock_guard lock(_lock);
   std::string s = "Active Environment : " + _currentEnv + "\n\n";
   for (const Environment& env : _environments) {
     s += "Environment : " + env.name + ",";

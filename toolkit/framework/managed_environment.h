@@ -4,6 +4,7 @@
 // closes every manager of the old set at once.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class ManagedEnvironment {
 
   // Created on first use, under a lock.
   static ManagedEnvironment& Instance();
-  static const std::string& CurrentEnvironment();
+  static std::string CurrentEnvironment();
 
   // The live object registered for the type in the current (or the named) environment, or none.
   IEnvironmentObject* Get(const TypeKey& type) const;
@@ -66,6 +67,9 @@ class ManagedEnvironment {
   void Store(Entry entry);
   void Clear();
 
+  // Singleton families may be first used from several threads at once: every change of the
+  // registry holds this lock, never while an object's OnClose runs.
+  mutable std::recursive_mutex _lock;
   std::vector<Environment> _environments;
   std::string _currentEnv = ROOT_NAME;
   std::string _transitionEnv;

@@ -27,6 +27,7 @@ struct EnvironmentTransitionSwitch {
   }
 
   static void Carry(ManagedEnvironment& registry, const std::string& from, const TypeKey& type) {
+    std::lock_guard lock(registry._lock);
     if (registry.Get(type)) return;  // the new set has its own
     ManagedEnvironment::Environment* env = registry.Find(from);
     if (!env) return;
