@@ -59,6 +59,17 @@ InputState& S() {
   return *state;
 }
 
+// Working lists of one Input step, kept between frames so that a steady frame allocates
+// nothing. Apart from InputState, which a reset replaces whole.
+struct StepLists {
+  std::vector<QueuedEvent> fresh, batch, follow, following;
+};
+
+StepLists& Lists() {
+  static StepLists* lists = new StepLists();
+  return *lists;
+}
+
 bool ValidKey(EKeyCode k) {
   int v = static_cast<int>(k);
   return v > 0 && v < KEY_SLOTS;
@@ -321,12 +332,13 @@ void Input::ReleaseAll() {
 
 void Input::ProcessQueuedEvents() {
   InputState& s = S();
+  StepLists& lists = Lists();
   StartFrame();
-  std::vector<QueuedEvent> batch = std::move(s.deferred);
-  s.deferred.clear();
+  std::vector<QueuedEvent>& batch = lists.batch;
+  batch.swap(s.deferred);
   // Observers may queue or unsubscribe while they are told: work on copies.
-  std::vector<QueuedEvent> fresh = std::move(s.queue);
-  s.queue.clear();
+  std::vector<QueuedEvent>& fresh = lists.fresh;
+  fresh.swap(s.queue);
   auto observers = s.observers;
   for (const QueuedEvent& q : fresh) {
     if (!q.internal)
@@ -334,9 +346,11 @@ void Input::ProcessQueuedEvents() {
         if (fn) fn(q.event);
     batch.push_back(q);
   }
+  fresh.clear();
 
   std::set<Channel> waiting;
-  std::vector<QueuedEvent> follow;
+  std::vector<QueuedEvent>& follow = lists.follow;
+  std::vector<QueuedEvent>& following = lists.following;
   auto run = [&](const QueuedEvent& q) {
     Channel ch = ChannelOf(q.event);
     if (waiting.count(ch) || !Apply(q.event, follow)) {
@@ -348,11 +362,12 @@ void Input::ProcessQueuedEvents() {
     run(q);
     // The mouse moves made by finger 0 go right after the finger's own event.
     while (!follow.empty()) {
-      std::vector<QueuedEvent> now = std::move(follow);
-      follow.clear();
-      for (const QueuedEvent& f : now) run(f);
+      following.swap(follow);
+      for (const QueuedEvent& f : following) run(f);
+      following.clear();
     }
   }
+  batch.clear();
   PublishTouches();
 }
 
