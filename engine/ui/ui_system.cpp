@@ -28,6 +28,10 @@ struct UiState {
   int hookId = 0;
   std::vector<Ref<Canvas>> canvases;
   std::map<int, PointerState> pointers;
+  // Working lists of the pointer tests and the draw list, kept between calls so that a steady
+  // frame allocates nothing.
+  std::vector<Canvas*> sortedCanvases;
+  std::vector<Graphic*> graphics;
 };
 
 UiState& U() {
@@ -46,12 +50,20 @@ void CollectGraphics(GameObject* g, std::vector<Graphic*>& out) {
   }
 }
 
-std::vector<Canvas*> SortedCanvases() {
-  std::vector<Canvas*> out;
+// The enabled canvases by sorting order; equal orders keep the order they registered in.
+void SortCanvases(std::vector<Canvas*>& out) {
+  out.clear();
+  auto byOrder = [](int order, const Canvas* c) { return order < c->sortingOrder; };
   for (auto& r : U().canvases)
-    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+    if (Canvas* c = r.Get(); c && c->isActiveAndEnabled())
+      out.insert(std::upper_bound(out.begin(), out.end(), c->sortingOrder, byOrder), c);
+}
+
+void FillGraphicsInDrawOrder(std::vector<Graphic*>& out) {
+  out.clear();
+  std::vector<Canvas*>& canvases = U().sortedCanvases;
+  SortCanvases(canvases);
+  for (Canvas* c : canvases) CollectGraphics(&c->gameObject(), out);
 }
 
 Selectable* ControlOf(Graphic* g) {
@@ -120,12 +132,13 @@ void UiSystem::UnregisterCanvas(Canvas* canvas) {
 
 std::vector<Graphic*> UiSystem::GraphicsInDrawOrder() {
   std::vector<Graphic*> out;
-  for (Canvas* c : SortedCanvases()) CollectGraphics(&c->gameObject(), out);
+  FillGraphicsInDrawOrder(out);
   return out;
 }
 
 Graphic* UiSystem::Raycast(const Vector2& p) {
-  std::vector<Graphic*> all = GraphicsInDrawOrder();
+  std::vector<Graphic*>& all = U().graphics;
+  FillGraphicsInDrawOrder(all);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     Graphic* g = *it;
     if (!g->raycastTarget) continue;
@@ -164,8 +177,11 @@ void UiSystem::ProcessPointers() {
 
 void UiSystem::BuildDrawList(std::vector<UiDrawItem>* out) {
   out->clear();
-  for (Canvas* c : SortedCanvases()) {
-    std::vector<Graphic*> graphics;
+  std::vector<Canvas*>& canvases = U().sortedCanvases;
+  SortCanvases(canvases);
+  std::vector<Graphic*>& graphics = U().graphics;
+  for (Canvas* c : canvases) {
+    graphics.clear();
     CollectGraphics(&c->gameObject(), graphics);
     float scale = c->scaleFactor();
     for (Graphic* g : graphics) {
