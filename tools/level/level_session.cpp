@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/core.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
@@ -40,6 +41,31 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, const std::
 std::string CommandLine::Option(const std::string& name, const std::string& fallback) const {
   auto it = options.find(name);
   return it == options.end() ? fallback : it->second;
+}
+
+void RunFrames(int frames) { engine::Engine::Instance().RunFrames(frames, 1.0f / 60.0f); }
+
+bool ValidMoves(const std::string& moves) {
+  for (char c : moves)
+    if (c != 'U' && c != 'D' && c != 'L' && c != 'R') return false;
+  return true;
+}
+
+bool PressArrows(const std::string& moves) {
+  if (!ValidMoves(moves)) return false;
+  // Past the 0.1 s within which the puzzle refuses the same key twice.
+  constexpr int FRAMES_BETWEEN_PRESSES = 8;
+  for (char c : moves) {
+    engine::EKeyCode k = c == 'U' ? engine::EKeyCode::UpArrow
+                         : c == 'D' ? engine::EKeyCode::DownArrow
+                         : c == 'L' ? engine::EKeyCode::LeftArrow
+                                    : engine::EKeyCode::RightArrow;
+    engine::Input::QueueEvent(engine::InputEvent::KeyDown(k));
+    RunFrames(1);
+    engine::Input::QueueEvent(engine::InputEvent::KeyUp(k));
+    RunFrames(FRAMES_BETWEEN_PRESSES - 1);
+  }
+  return true;
 }
 
 std::string CellText(engine::Vector2Int c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }

@@ -43,6 +43,12 @@ struct PuzzleScene {
 // The camera, the sea and the puzzle controller, woken on the level. Input must be installed.
 PuzzleScene BuildPuzzleScene(const LevelFiles& files);
 
+// Arrow presses U D L R through the engine's input, one gesture each, spaced past the
+// puzzle's repeat delay. False for another letter.
+bool PressArrows(const std::string& moves);
+bool ValidMoves(const std::string& moves);
+void RunFrames(int frames);
+
 // "(x, y)".
 std::string CellText(engine::Vector2Int c);
 

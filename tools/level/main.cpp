@@ -16,8 +16,8 @@ void Usage() {
                "  play LEVEL.png --moves MOVES [--world NAME]\n"
                "  play LEVEL.png --cells \"x,y x,y ...\" [--world NAME]\n"
                "                                        draw, walk and judge the level\n"
-               "  render LEVEL.png OUT.png [--world NAME] [--size WxH]\n"
-               "                                        picture of the dressed island\n");
+               "  render LEVEL.png OUT.png [--world NAME] [--size WxH] [--moves MOVES]\n"
+               "                                        picture of the dressed island (and a drawn path)\n");
 }
 
 }  // namespace

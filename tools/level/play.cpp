@@ -15,12 +15,9 @@ namespace vardeno::brookmere::tools {
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60.0f;
-// Frames between two presses of the same arrow: past the puzzle's repeat delay of 0.1 s.
-constexpr int FRAMES_BETWEEN_PRESSES = 8;
 constexpr int MAX_WALK_FRAMES = 60 * 600;
 
-void Run(int frames) { engine::Engine::Instance().RunFrames(frames, FRAME); }
+void Run(int frames) { RunFrames(frames); }
 
 bool ParseCells(const std::string& text, std::vector<engine::Vector2Int>* out) {
   std::istringstream in(text);
@@ -51,11 +48,10 @@ int RunPlay(const std::vector<std::string>& args) {
     return 2;
   }
   std::string moves = cl.Option("--moves");
-  for (char c : moves)
-    if (c != 'U' && c != 'D' && c != 'L' && c != 'R') {
-      std::fprintf(stderr, "brookmere-level: moves are U, D, L and R, not '%c'\n", c);
-      return 2;
-    }
+  if (!ValidMoves(moves)) {
+    std::fprintf(stderr, "brookmere-level: moves are U, D, L and R, not \"%s\"\n", moves.c_str());
+    return 2;
+  }
   std::vector<engine::Vector2Int> cells;
   if (hasCells && !ParseCells(cl.Option("--cells"), &cells)) {
     std::fprintf(stderr, "brookmere-level: cells are written \"x,y x,y ...\"\n");
@@ -88,16 +84,7 @@ int RunPlay(const std::vector<std::string>& args) {
   using engine::Input;
   using engine::InputEvent;
   if (hasMoves) {
-    for (char c : moves) {
-      engine::EKeyCode k = c == 'U' ? engine::EKeyCode::UpArrow
-                           : c == 'D' ? engine::EKeyCode::DownArrow
-                           : c == 'L' ? engine::EKeyCode::LeftArrow
-                                      : engine::EKeyCode::RightArrow;
-      Input::QueueEvent(InputEvent::KeyDown(k));
-      Run(1);
-      Input::QueueEvent(InputEvent::KeyUp(k));
-      Run(FRAMES_BETWEEN_PRESSES - 1);
-    }
+    PressArrows(moves);
   } else {
     Input::QueueEvent(InputEvent::MouseMove(ScreenPointOf(*pm, cells[0])));
     Input::QueueEvent(InputEvent::MouseDown(0, ScreenPointOf(*pm, cells[0])));

@@ -13,15 +13,20 @@
 namespace vardeno::brookmere::tools {
 
 int RunRender(const std::vector<std::string>& args) {
-  CommandLine cl = CommandLine::Parse(args, {"--world", "--size"});
+  CommandLine cl = CommandLine::Parse(args, {"--world", "--size", "--moves"});
   if (!cl.error.empty() || cl.positional.size() != 2) {
-    std::fprintf(stderr, "usage: brookmere-level render LEVEL.png OUT.png [--world NAME] [--size WxH]%s%s\n",
+    std::fprintf(stderr, "usage: brookmere-level render LEVEL.png OUT.png [--world NAME] [--size WxH] [--moves MOVES]%s%s\n",
                  cl.error.empty() ? "" : "\n  ", cl.error.c_str());
     return 2;
   }
   int width = 1280, height = 720;
   if (cl.options.count("--size") && std::sscanf(cl.Option("--size").c_str(), "%dx%d", &width, &height) != 2) {
     std::fprintf(stderr, "brookmere-level: --size is WIDTHxHEIGHT\n");
+    return 2;
+  }
+  std::string moves = cl.Option("--moves");
+  if (!ValidMoves(moves)) {
+    std::fprintf(stderr, "brookmere-level: moves are U, D, L and R, not \"%s\"\n", moves.c_str());
     return 2;
   }
   engine::Log::SetEcho(false);
@@ -39,13 +44,16 @@ int RunRender(const std::vector<std::string>& args) {
     std::fprintf(stderr, "brookmere-level: cannot render: %s\n", error.c_str());
     return 2;
   }
+  engine::Input::Install();
   PuzzleScene scene = BuildPuzzleScene(*files);
   int status = 0;
   if (!scene.puzzle->levelReady()) {
     std::fprintf(stderr, "brookmere-level: %s cannot be built\n", cl.positional[0].c_str());
     status = 2;
   } else {
-    engine::Engine::Instance().RunFrames(3, 1.0f / 60.0f);
+    RunFrames(3);
+    // With moves, the drawn path shows (the picture is taken before any walk).
+    PressArrows(moves);
     if (!engine::Platform::SaveScreenshot(cl.positional[1], &error)) {
       std::fprintf(stderr, "brookmere-level: cannot write %s: %s\n", cl.positional[1].c_str(), error.c_str());
       status = 2;
