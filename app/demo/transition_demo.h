@@ -7,11 +7,11 @@
 namespace brookmere::app {
 
 // Frames a demo screen shows before switching by itself.
-inline constexpr int TRANSITION_DEMO_SWITCH_AFTER_FRAMES = 100;
+inline constexpr int TRANSITION_DEMO_SWITCH_AFTER_FRAMES = 80;
 // Frames the curtain stays shut at least (besides the controller's 1.5 s), counted from Closed:
-// whatever the frame rate between about 10 and 200 frames a second, frame 240 of a run that
+// at any steady frame rate from about 10 to 170 frames a second, frame 240 of a run that
 // starts on a demo screen falls while the curtain is shut or opening.
-inline constexpr int TRANSITION_DEMO_HOLD_FRAMES = 150;
+inline constexpr int TRANSITION_DEMO_HOLD_FRAMES = 160;
 
 // Registers both scenes and the curtain template (once).
 void RegisterTransitionDemoScenes();
