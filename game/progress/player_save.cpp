@@ -36,6 +36,8 @@ std::string Where(int32_t world, int32_t level) {
 
 }  // namespace
 
+std::unique_ptr<PlayerSave> PlayerSave::_instance;
+
 std::string StatusName(EStatus status) {
   switch (status) {
     case EStatus::Locked: return "Locked";
@@ -67,15 +69,7 @@ void PlayerSave::Forget() {
 
 const std::string& PlayerSave::lastLoadError() { return State().lastLoadError; }
 
-EStatus PlayerSave::StictEnum(int32_t value) {
-  switch (value) {
-    case 0:
-    case 2:
-    case 3:
-    case 4: return static_cast<EStatus>(value);
-    default: return EStatus::Available;
-  }
-}
+bool PlayerSave::isLoaded() { return _instance != nullptr; }
 
 std::unique_ptr<PlayerSave> PlayerSave::Fresh() {
   std::unique_ptr<PlayerSave> save(new PlayerSave());

@@ -90,12 +90,20 @@ class PlayerSave {
   static void ResetLastLevelWin();
 
   // 0, 2, 3 and 4 stay as they are; any other value becomes Available.
-  static EStatus StictEnum(int32_t value);
+  static EStatus StictEnum(int32_t value) {
+    switch (value) {
+      case 0:
+      case 2:
+      case 3:
+      case 4: return static_cast<EStatus>(value);
+      default: return EStatus::Available;
+    }
+  }
 
   // Why the last load found the file unreadable; empty after a good load or a fresh save.
   static const std::string& lastLoadError();
   // Whether the object exists yet.
-  static bool isLoaded() { return _instance != nullptr; }
+  static bool isLoaded();
   // Drops the object in memory and the computed path (engine reset).
   static void Forget();
 
@@ -114,7 +122,7 @@ class PlayerSave {
   bool isLastLevelWin = false;
   int32_t worldIDLastWin = 0;
 
-  static inline std::unique_ptr<PlayerSave> _instance;
+  static std::unique_ptr<PlayerSave> _instance;
 };
 
 }  // namespace vardeno::brookmere::data
