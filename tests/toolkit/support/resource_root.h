@@ -1,6 +1,8 @@
 #pragma once
 // A private resource folder for one test: JSON assets written into it are found by the
 // resource store until the test ends.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +15,9 @@ namespace testsupport {
 class ResourceRoot {
  public:
   explicit ResourceRoot(const std::string& name)
-      : _dir(std::filesystem::temp_directory_path() / "brookmere-tests" / "resources" / name),
+      // One folder per process: test cases run in parallel processes.
+      : _dir(std::filesystem::temp_directory_path() / "brookmere-tests" / "resources" /
+             (name + "-" + std::to_string(::getpid()))),
         _previous(engine::Resources::Roots()) {
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir);
