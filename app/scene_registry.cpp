@@ -3,11 +3,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "app/demo/engine_demo.h"
+#include "app/demo/transition_demo.h"
 
 namespace brookmere::app {
 
 void RegisterAll() {
   RegisterEngineDemoScene();
+  RegisterTransitionDemoScenes();
   // Until the game's own scenes exist, the game starts on an empty island scene.
   if (!engine::SceneManager::IsRegistered("Boot"))
     engine::SceneManager::Register("Boot", [](engine::Scene&) { engine::GameObject::Create("Boot"); });
