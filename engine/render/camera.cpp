@@ -34,9 +34,16 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out = Enabled();
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::vector<Camera*> out;
+  GetAllCameras(out);
   return out;
+}
+
+void Camera::GetAllCameras(std::vector<Camera*>& out) {
+  out.clear();
+  // Inserted after every camera of the same depth, as a stable sort would place it.
+  auto byDepth = [](float depth, const Camera* c) { return depth < c->depth; };
+  for (Camera* c : Enabled()) out.insert(std::upper_bound(out.begin(), out.end(), c->depth, byDepth), c);
 }
 
 int Camera::TargetWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }

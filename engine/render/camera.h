@@ -50,8 +50,10 @@ class Camera : public Component {
 
   // The first enabled camera tagged "MainCamera", else the first enabled camera, else none.
   static Camera* main();
-  // Enabled cameras in drawing order.
+  // Enabled cameras in drawing order (by depth; equal depths in the order they were enabled).
   static std::vector<Camera*> allCameras();
+  // The same into a list the caller keeps, so that a frame need not allocate.
+  static void GetAllCameras(std::vector<Camera*>& out);
 
   int pixelWidth() const;
   int pixelHeight() const;

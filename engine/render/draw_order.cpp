@@ -1,6 +1,7 @@
 #include "engine/render/draw_order.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -13,8 +14,9 @@ namespace engine {
 
 float SortDistance(const Camera& camera, const Vector3& worldPoint) {
   Vector3 d = worldPoint - camera.transform().position();
-  if (camera.orthographic) return glm::dot(d, camera.transform().forward());
-  return glm::length(d);
+  float distance = camera.orthographic ? glm::dot(d, camera.transform().forward()) : glm::length(d);
+  // NaN compares neither way and would leave the sort without a consistent order.
+  return std::isnan(distance) ? 0.0f : distance;
 }
 
 void BuildSortLevels(DrawItem& item, const Camera& camera) {
@@ -71,6 +73,15 @@ bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
   return a.levelCount < b.levelCount;
 }
 
-void SortDrawItems(std::vector<DrawItem>& items) { std::stable_sort(items.begin(), items.end(), DrawsBefore); }
+void SortDrawItems(std::vector<DrawItem>& items) {
+  // The list's own order breaks ties, so that a plain sort (which needs no buffer, unlike
+  // std::stable_sort) gives the stable order.
+  for (size_t i = 0; i < items.size(); ++i) items[i].collected = static_cast<int>(i);
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (DrawsBefore(a, b)) return true;
+    if (DrawsBefore(b, a)) return false;
+    return a.collected < b.collected;
+  });
+}
 
 }  // namespace engine

@@ -38,6 +38,8 @@ struct DrawItem {
   // Outermost sorting group first, the renderer itself last.
   std::array<SortKey, MAX_LEVELS> levels{};
   int levelCount = 0;
+  // Place in the list before sorting: what decides between items that draw in either order.
+  int collected = 0;
 };
 
 // Distance used for sorting: from the camera's position for perspective cameras, along the
@@ -47,7 +49,8 @@ float SortDistance(const Camera& camera, const Vector3& worldPoint);
 void BuildSortLevels(DrawItem& item, const Camera& camera);
 
 bool DrawsBefore(const DrawItem& a, const DrawItem& b);
-// Opaque items first, then transparent ones, each in their drawing order.
+// Opaque items first, then transparent ones, each in their drawing order; items that draw in
+// either order keep the order they are listed in.
 void SortDrawItems(std::vector<DrawItem>& items);
 
 }  // namespace engine

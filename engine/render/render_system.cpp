@@ -22,8 +22,10 @@ struct SystemState {
   int presentHook = 0;
   int resetListener = 0;
   RenderPass scratch;
+  // Working lists of a frame, kept between frames so that a steady frame allocates nothing.
   std::vector<DrawItem> items;
   std::vector<WorldQuad> quads;
+  std::vector<Camera*> cameras;
 };
 
 SystemState& State() {
@@ -160,6 +162,12 @@ bool RenderSystem::installed() { return State().renderHook != 0; }
 
 std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& camera) {
   std::vector<DrawItem> items;
+  CollectDrawItems(camera, items);
+  return items;
+}
+
+void RenderSystem::CollectDrawItems(const Camera& camera, std::vector<DrawItem>& items) {
+  items.clear();
   for (Renderer* r : Renderer::registered()) {
     if (!Visible(*r, camera)) continue;
     DrawItem item;
@@ -192,7 +200,6 @@ std::vector<DrawItem> RenderSystem::CollectDrawItems(const Camera& camera) {
     items.push_back(item);
   }
   SortDrawItems(items);
-  return items;
 }
 
 void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
@@ -219,7 +226,7 @@ void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
   }
 
   std::vector<DrawItem>& items = State().items;
-  items = CollectDrawItems(camera);
+  CollectDrawItems(camera, items);
   for (const DrawItem& item : items) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(item.renderer)) {
       AddMesh(*pass, *mr, *mr->GetComponent<MeshFilter>()->mesh, *item.material);
@@ -306,12 +313,15 @@ void RenderSystem::RenderFrame() {
   pass.background = Color::Black();
   dev.Execute(pass);
 
-  std::vector<Camera*> cameras = Camera::allCameras();
-  std::stable_partition(cameras.begin(), cameras.end(), [](const Camera* c) { return c->targetTexture != nullptr; });
-  for (Camera* camera : cameras) {
-    BuildCameraPass(*camera, &pass);
-    dev.Execute(pass);
-  }
+  std::vector<Camera*>& cameras = s.cameras;
+  Camera::GetAllCameras(cameras);
+  // Cameras drawing into render textures go first (a stable partition, without its buffer).
+  for (bool toTexture : {true, false})
+    for (Camera* camera : cameras) {
+      if ((camera->targetTexture != nullptr) != toTexture) continue;
+      BuildCameraPass(*camera, &pass);
+      dev.Execute(pass);
+    }
 
   // The overlay keeps the textures of its quads alive until it has been drawn.
   std::vector<OverlayQuad> quads = Overlay::TakeFrame();

@@ -34,6 +34,8 @@ class RenderSystem {
 
   // What the camera draws now, in drawing order.
   static std::vector<DrawItem> CollectDrawItems(const Camera& camera);
+  // The same into a list the caller keeps, so that a frame need not allocate.
+  static void CollectDrawItems(const Camera& camera, std::vector<DrawItem>& items);
   // The pass the camera would submit now (target, matrices, commands).
   static void BuildCameraPass(const Camera& camera, RenderPass* pass);
   static void BuildOverlayPass(const std::vector<OverlayQuad>& quads, int width, int height, RenderPass* pass);

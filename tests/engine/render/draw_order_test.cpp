@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,21 @@ TEST_F(DrawOrderTest, TiesKeepTheOrderOfEnabling) {
   second->SetEnabled(false);
   second->SetEnabled(true);
   EXPECT_EQ(DrawnNames(), (Names{"first", "third", "second"}));
+}
+
+TEST_F(DrawOrderTest, SpritesWithoutADistanceDoNotUpsetTheOthers) {
+  // Enough sprites that the sort leaves its small-list path; every third one has a NaN position.
+  Names expected;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "s" + std::to_string(i);
+    MakeSprite(name, static_cast<float>(40 - i), 0);
+    expected.push_back(name);
+    if (i % 3 == 1) MakeSprite("lost", std::numeric_limits<float>::quiet_NaN(), 0);
+  }
+  Names drawn = DrawnNames();
+  ASSERT_EQ(drawn.size(), expected.size() + 13);
+  std::erase(drawn, std::string("lost"));
+  EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(DrawOrderTest, SortingGroupSortsItsMembersAsOneUnit) {
