@@ -14,6 +14,7 @@ struct Drawer {
 struct OverlayState {
   std::vector<OverlayQuad> quads;
   std::vector<Drawer> drawers;
+  std::vector<Drawer> running;  // the drawers one TakeFrame runs, kept between frames
   uint64_t sequence = 0;
   int nextDrawerId = 1;
 };
@@ -97,18 +98,27 @@ void Overlay::RemoveDrawer(int id) {
 }
 
 std::vector<OverlayQuad> Overlay::TakeFrame() {
+  std::vector<OverlayQuad> out;
+  TakeFrame(out);
+  return out;
+}
+
+void Overlay::TakeFrame(std::vector<OverlayQuad>& out) {
   // A drawer may add or remove drawers: run a snapshot.
-  std::vector<Drawer> drawers = State().drawers;
+  std::vector<Drawer>& drawers = State().running;
+  drawers = State().drawers;
   for (const Drawer& d : drawers) {
     auto& now = State().drawers;
     bool stillThere = std::any_of(now.begin(), now.end(), [&](const Drawer& x) { return x.id == d.id; });
     if (stillThere && d.fn) d.fn();
   }
-  std::vector<OverlayQuad> out;
+  drawers.clear();
+  out.clear();
   out.swap(State().quads);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const OverlayQuad& a, const OverlayQuad& b) { return a.sortingOrder < b.sortingOrder; });
-  return out;
+  // Sequences are unique, so a plain sort keeps the order of submission within an order.
+  std::sort(out.begin(), out.end(), [](const OverlayQuad& a, const OverlayQuad& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
+  });
 }
 
 void Overlay::Clear() { State().quads.clear(); }

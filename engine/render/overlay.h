@@ -70,6 +70,9 @@ class Overlay {
 
   // The render system's side: runs the drawers and takes this frame's quads, sorted.
   static std::vector<OverlayQuad> TakeFrame();
+  // The same into a list the caller keeps: its storage goes back to the overlay for the next
+  // frame's quads, so that a steady frame allocates nothing.
+  static void TakeFrame(std::vector<OverlayQuad>& out);
   // Forgets queued quads (drawers stay).
   static void Clear();
 };

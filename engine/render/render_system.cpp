@@ -26,6 +26,7 @@ struct SystemState {
   std::vector<DrawItem> items;
   std::vector<WorldQuad> quads;
   std::vector<Camera*> cameras;
+  std::vector<OverlayQuad> overlay;
 };
 
 SystemState& State() {
@@ -324,12 +325,14 @@ void RenderSystem::RenderFrame() {
     }
 
   // The overlay keeps the textures of its quads alive until it has been drawn.
-  std::vector<OverlayQuad> quads = Overlay::TakeFrame();
+  std::vector<OverlayQuad>& quads = s.overlay;
+  Overlay::TakeFrame(quads);
   if (!quads.empty()) {
     BuildOverlayPass(quads, w, h, &pass);
     dev.Execute(pass);
   }
   dev.EndFrame();
+  quads.clear();  // lets go of the textures; the storage stays
 }
 
 void RenderSystem::PresentFrame() { State().device->Present(); }
