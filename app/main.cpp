@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
   int frame = 0;
   while (!eng.quitRequested() && !engine::Platform::quitRequested() && (o.frames < 0 || frame < o.frames)) {
     engine::Platform::PumpEvents();
+    // A run of a fixed number of frames steps by 1/60 s, so that screenshots are reproducible.
     float dt = 1.0f / 60.0f;
-    if (!o.headless) {
+    if (!o.headless && o.frames < 0) {
       auto now = Clock::now();
       dt = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3.0f);
       last = now;

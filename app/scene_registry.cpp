@@ -4,10 +4,14 @@
 #include "engine/core/scene.h"
 #include "app/demo/engine_demo.h"
 #include "app/demo/transition_demo.h"
+#include "game/tiles/templates/content_templates.h"
+#include "toolkit/scenes/transition_curtain.h"
 
 namespace brookmere::app {
 
 void RegisterAll() {
+  vardeno::tools::RegisterTransitionCurtain();
+  vardeno::brookmere::content::RegisterContentTemplates();
   RegisterEngineDemoScene();
   RegisterTransitionDemoScenes();
   // Until the game's own scenes exist, the game starts on an empty island scene.
