@@ -2,14 +2,12 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "engine/core/transform.h"
+#include "engine/physics/slab_crossing.h"
 
 namespace engine {
 namespace {
-
-constexpr float PARALLEL_EPSILON = 1e-12f;
 
 // A transform that flattens the box to nothing can be neither hit nor inverted.
 bool Invertible(const Matrix4x4& m) { return std::fabs(glm::determinant(glm::mat3(m))) > 1e-18f; }
@@ -48,33 +46,15 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hi
   Vector3 d = glm::mat3(inv) * ray.direction;
   Vector3 e = glm::abs(size) * 0.5f;
 
-  float tEnter = -std::numeric_limits<float>::infinity();
-  float tExit = std::numeric_limits<float>::infinity();
-  int axis = -1;
-  float faceSign = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < PARALLEL_EPSILON) {
-      if (o[i] < -e[i] || o[i] > e[i]) return false;
-      continue;
-    }
-    float t1 = (-e[i] - o[i]) / d[i];
-    float t2 = (e[i] - o[i]) / d[i];
-    if (t1 > t2) std::swap(t1, t2);
-    if (t1 > tEnter) {
-      tEnter = t1;
-      axis = i;
-      faceSign = d[i] > 0 ? -1.0f : 1.0f;
-    }
-    tExit = std::min(tExit, t2);
-    if (tEnter > tExit) return false;
-  }
+  SlabCrossing c;
+  if (!CrossSlabs(o, d, e, c)) return false;
   // No entry face, or an entry behind the origin: the ray starts inside (or the box is behind).
-  if (axis < 0 || tEnter < 0 || tEnter > maxDistance) return false;
+  if (c.axis < 0 || c.tEnter < 0 || c.tEnter > maxDistance) return false;
 
   Vector3 localNormal(0, 0, 0);
-  localNormal[axis] = faceSign;
-  hit.distance = tEnter;
-  hit.point = ray.origin + ray.direction * tEnter;
+  localNormal[c.axis] = c.faceSign;
+  hit.distance = c.tEnter;
+  hit.point = ray.origin + ray.direction * c.tEnter;
   hit.normal = glm::normalize(glm::transpose(glm::mat3(inv)) * localNormal);
   hit.collider = const_cast<BoxCollider*>(this);
   return true;

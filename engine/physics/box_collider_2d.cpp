@@ -2,14 +2,12 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "engine/core/transform.h"
+#include "engine/physics/slab_crossing.h"
 
 namespace engine {
 namespace {
-
-constexpr float PARALLEL_EPSILON = 1e-12f;
 
 // The object's placement seen from above the XY plane: p -> linear * p + shift.
 struct Placement2D {
@@ -70,39 +68,21 @@ bool BoxCollider2D::IntersectRay(const Vector2& origin, const Vector2& direction
   Vector2 d = p.inverse * direction;
   Vector2 e = glm::abs(size) * 0.5f;
 
-  float tEnter = -std::numeric_limits<float>::infinity();
-  float tExit = std::numeric_limits<float>::infinity();
-  int axis = -1;
-  float faceSign = 0;
-  for (int i = 0; i < 2; ++i) {
-    if (std::fabs(d[i]) < PARALLEL_EPSILON) {
-      if (o[i] < -e[i] || o[i] > e[i]) return false;
-      continue;
-    }
-    float t1 = (-e[i] - o[i]) / d[i];
-    float t2 = (e[i] - o[i]) / d[i];
-    if (t1 > t2) std::swap(t1, t2);
-    if (t1 > tEnter) {
-      tEnter = t1;
-      axis = i;
-      faceSign = d[i] > 0 ? -1.0f : 1.0f;
-    }
-    tExit = std::min(tExit, t2);
-    if (tEnter > tExit) return false;
-  }
-  if (tExit < 0) return false;  // behind the origin
+  SlabCrossing c;
+  if (!CrossSlabs(o, d, e, c)) return false;
+  if (c.tExit < 0) return false;  // behind the origin
   hit.collider = const_cast<BoxCollider2D*>(this);
-  if (axis < 0 || tEnter < 0) {  // starts inside
+  if (c.axis < 0 || c.tEnter < 0) {  // starts inside
     hit.distance = 0;
     hit.point = origin;
     hit.normal = -direction;
     return true;
   }
-  if (tEnter > distance) return false;
+  if (c.tEnter > distance) return false;
   Vector2 localNormal(0, 0);
-  localNormal[axis] = faceSign;
-  hit.distance = tEnter;
-  hit.point = origin + direction * tEnter;
+  localNormal[c.axis] = c.faceSign;
+  hit.distance = c.tEnter;
+  hit.point = origin + direction * c.tEnter;
   hit.normal = glm::normalize(glm::transpose(p.inverse) * localNormal);
   return true;
 }
