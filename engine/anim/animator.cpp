@@ -133,33 +133,32 @@ void Animator::Rebind() {
   _bindings.Clear();
 }
 
-void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+template <class FindState>
+bool Animator::RequestPlay(int layer, float normalizedTime, FindState&& find) {
   EnsureBound();
   const AnimatorController* c = _playback.controller();
-  if (!c) return;
+  if (!c) return true;  // nothing to play on, and nothing to report
   int first = layer < 0 ? 0 : layer;
   int last = layer < 0 ? static_cast<int>(c->layers.size()) - 1 : layer;
   for (int l = first; l <= last; ++l)
-    if (int s = c->FindState(l, stateName); s >= 0) {
+    if (int s = find(*c, l); s >= 0) {
       _playback.RequestPlay(l, s, normalizedTime);
-      return;
+      return true;
     }
-  Log::Warning("Animator \"" + gameObject().name + "\": no state \"" + std::string(stateName) + "\" to play");
+  return false;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  if (!RequestPlay(layer, normalizedTime,
+                   [&](const AnimatorController& c, int l) { return c.FindState(l, stateName); }))
+    Log::Warning("Animator \"" + gameObject().name + "\": no state \"" + std::string(stateName) + "\" to play");
 }
 
 void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
-  EnsureBound();
-  const AnimatorController* c = _playback.controller();
-  if (!c) return;
-  int first = layer < 0 ? 0 : layer;
-  int last = layer < 0 ? static_cast<int>(c->layers.size()) - 1 : layer;
-  for (int l = first; l <= last; ++l)
-    if (int s = c->FindStateByHash(l, stateNameHash); s >= 0) {
-      _playback.RequestPlay(l, s, normalizedTime);
-      return;
-    }
-  Log::Warning("Animator \"" + gameObject().name + "\": no state with hash " + std::to_string(stateNameHash) +
-               " to play");
+  if (!RequestPlay(layer, normalizedTime,
+                   [&](const AnimatorController& c, int l) { return c.FindStateByHash(l, stateNameHash); }))
+    Log::Warning("Animator \"" + gameObject().name + "\": no state with hash " + std::to_string(stateNameHash) +
+                 " to play");
 }
 
 bool Animator::HasState(int layer, int stateHash) const {

@@ -96,6 +96,10 @@ class Animator : public Component {
   void SetByName(std::string_view name, Setter&& set);
   template <class Setter>
   void SetByHash(int hash, Setter&& set);
+  // Asks for the first state find(controller, layer) gives on the layer (or on any, from the
+  // first, for layer -1); false when there is a controller and no layer has the state.
+  template <class FindState>
+  bool RequestPlay(int layer, float normalizedTime, FindState&& find);
 
   mutable AnimatorPlayback _playback;
   mutable Ref<AnimatorController> _bound;
