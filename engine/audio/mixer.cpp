@@ -12,6 +12,10 @@ namespace {
 // Fades and gain ramps advance per block; short enough that a volume change never clicks.
 constexpr int BLOCK_FRAMES = 256;
 constexpr float MAX_PITCH = 8.0f;
+
+// A setting that is not a finite number leaves the previous one: NaN would reach the sample
+// index on the sound thread, and an infinite gain turns silence into NaN.
+float Finite(float value, float otherwise) { return std::isfinite(value) ? value : otherwise; }
 }  // namespace
 
 AudioMixerEngine& AudioMixerEngine::Instance() {
@@ -97,9 +101,9 @@ AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const A
   v.frames = v.pcm->frames();
   v.channels = v.pcm->channels;
   v.frequency = v.pcm->frequency;
-  v.volume = std::max(0.0f, settings.volume);
-  v.pitch = std::clamp(settings.pitch, -MAX_PITCH, MAX_PITCH);
-  v.pan = std::clamp(settings.pan, -1.0f, 1.0f);
+  v.volume = std::max(0.0f, Finite(settings.volume, 1.0f));
+  v.pitch = std::clamp(Finite(settings.pitch, 1.0f), -MAX_PITCH, MAX_PITCH);
+  v.pan = std::clamp(Finite(settings.pan, 0.0f), -1.0f, 1.0f);
   v.loop = settings.loop;
   v.group = (settings.group >= 0 && settings.group < MAX_GROUPS && _groups[static_cast<size_t>(settings.group)].used)
                 ? settings.group
@@ -186,23 +190,23 @@ double AudioMixerEngine::Time(AudioVoiceId id) const {
 void AudioMixerEngine::SetTime(AudioVoiceId id, double seconds) {
   std::lock_guard lock(_lock);
   Voice* v = Find(id);
-  if (!v || v->state == EVoiceState::Ended) return;
+  if (!v || v->state == EVoiceState::Ended || !std::isfinite(seconds)) return;
   v->position = std::clamp(seconds * v->frequency, 0.0, static_cast<double>(v->frames));
 }
 
 void AudioMixerEngine::SetVolume(AudioVoiceId id, float volume) {
   std::lock_guard lock(_lock);
-  if (Voice* v = Find(id)) v->volume = std::max(0.0f, volume);
+  if (Voice* v = Find(id)) v->volume = std::max(0.0f, Finite(volume, v->volume));
 }
 
 void AudioMixerEngine::SetPitch(AudioVoiceId id, float pitch) {
   std::lock_guard lock(_lock);
-  if (Voice* v = Find(id)) v->pitch = std::clamp(pitch, -MAX_PITCH, MAX_PITCH);
+  if (Voice* v = Find(id)) v->pitch = std::clamp(Finite(pitch, v->pitch), -MAX_PITCH, MAX_PITCH);
 }
 
 void AudioMixerEngine::SetPan(AudioVoiceId id, float pan) {
   std::lock_guard lock(_lock);
-  if (Voice* v = Find(id)) v->pan = std::clamp(pan, -1.0f, 1.0f);
+  if (Voice* v = Find(id)) v->pan = std::clamp(Finite(pan, v->pan), -1.0f, 1.0f);
 }
 
 void AudioMixerEngine::SetLoop(AudioVoiceId id, bool loop) {
@@ -221,9 +225,9 @@ void AudioMixerEngine::Apply(AudioVoiceId id, const AudioVoiceSettings& s) {
   std::lock_guard lock(_lock);
   Voice* v = Find(id);
   if (!v) return;
-  v->volume = std::max(0.0f, s.volume);
-  v->pitch = std::clamp(s.pitch, -MAX_PITCH, MAX_PITCH);
-  v->pan = std::clamp(s.pan, -1.0f, 1.0f);
+  v->volume = std::max(0.0f, Finite(s.volume, v->volume));
+  v->pitch = std::clamp(Finite(s.pitch, v->pitch), -MAX_PITCH, MAX_PITCH);
+  v->pan = std::clamp(Finite(s.pan, v->pan), -1.0f, 1.0f);
   v->loop = s.loop;
   v->group = (s.group >= 0 && s.group < MAX_GROUPS && _groups[static_cast<size_t>(s.group)].used) ? s.group : MASTER;
 }
@@ -274,7 +278,7 @@ void AudioMixerEngine::SetGroupVolume(AudioGroupId group, float volume, double f
   std::lock_guard lock(_lock);
   if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return;
   Group& g = _groups[static_cast<size_t>(group)];
-  g.target = std::max(0.0f, volume);
+  g.target = std::max(0.0f, Finite(volume, g.target));
   g.from = g.volume;
   g.fadeDone = 0;
   g.fadeFrames = fadeSeconds > 0.0 ? std::max<int64_t>(1, std::llround(fadeSeconds * _frequency)) : 0;

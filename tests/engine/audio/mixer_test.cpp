@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -247,4 +248,42 @@ TEST_F(Mixer, AnEmptyClipEndsAtOnce) {
   AudioVoiceId v = Play(Constant(0.0));
   Advance(0.001);
   EXPECT_FALSE(mixer.IsActive(v));
+}
+
+TEST_F(Mixer, SettingsThatAreNotFiniteNumbersAreIgnored) {
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float value;
+    void (*change)(AudioMixerEngine&, AudioVoiceId, float);
+  };
+  const Case cases[] = {
+      {"pitch at play", nan, nullptr},
+      {"pitch", nan, [](AudioMixerEngine& m, AudioVoiceId v, float x) { m.SetPitch(v, x); }},
+      {"pan", nan, [](AudioMixerEngine& m, AudioVoiceId v, float x) { m.SetPan(v, x); }},
+      {"time", nan, [](AudioMixerEngine& m, AudioVoiceId v, float x) { m.SetTime(v, x); }},
+      {"volume", inf, [](AudioMixerEngine& m, AudioVoiceId v, float x) { m.SetVolume(v, x); }},
+      {"settings", nan,
+       [](AudioMixerEngine& m, AudioVoiceId v, float x) {
+         AudioVoiceSettings s;
+         s.pitch = s.pan = s.volume = x;
+         m.Apply(v, s);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mixer.Reset();
+    AudioVoiceSettings s;
+    if (!c.change) s.pitch = c.value;
+    AudioVoiceId v = Play(Constant(0.1), s);
+    if (c.change) c.change(mixer, v, c.value);
+    std::vector<float> out(2 * 256);
+    mixer.Mix(out.data(), 256);
+    for (float x : out) ASSERT_NEAR(x, 0.5f, 1e-6f);
+    EXPECT_NEAR(mixer.Time(v), 256.0 / 48000, 1e-9);
+  }
+  mixer.Reset();
+  Play(Constant(0.1));
+  mixer.SetGroupVolume(AudioMixerEngine::MASTER, inf);
+  EXPECT_FLOAT_EQ(Frame().first, 0.5f);
 }
