@@ -52,14 +52,6 @@ struct GpuTarget {
   int wrap = -1;
 };
 
-void ToBytes(const Color& c, uint8_t out[4]) {
-  Color32 b = Color32::FromColor(c);
-  out[0] = b.r;
-  out[1] = b.g;
-  out[2] = b.b;
-  out[3] = b.a;
-}
-
 GLuint CompileStage(GLenum type, const std::string& source, std::string* error) {
   GLuint s = glCreateShader(type);
   const char* text = source.c_str();
@@ -237,7 +229,7 @@ struct GlRenderDevice::Impl {
       v.position = pos[i];
       v.normal = nrm.empty() ? Vector3(0, 1, 0) : nrm[i];
       v.uv = uv.empty() ? Vector2(0, 0) : uv[i];
-      ToBytes(col.empty() ? Color::White() : col[i], v.color);
+      Color32::FromColor(col.empty() ? Color::White() : col[i]).CopyTo(v.color);
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
                  GL_STATIC_DRAW);

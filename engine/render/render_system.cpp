@@ -34,20 +34,12 @@ SystemState& State() {
   return *s;
 }
 
-void PutColor(const Color& c, uint8_t out[4]) {
-  Color32 b = Color32::FromColor(c);
-  out[0] = b.r;
-  out[1] = b.g;
-  out[2] = b.b;
-  out[3] = b.a;
-}
-
 // Appends a quad (4 vertices, 2 triangles) to the pass's stream and returns its first index.
 uint32_t AppendQuad(RenderPass& pass, const Vector3 (&p)[4], const Vector2 (&uv)[4], const Color& color) {
   uint32_t base = static_cast<uint32_t>(pass.streamVertices.size());
   uint32_t first = static_cast<uint32_t>(pass.streamIndices.size());
   StreamVertex v;
-  PutColor(color, v.color);
+  Color32::FromColor(color).CopyTo(v.color);
   for (int i = 0; i < 4; ++i) {
     v.position = p[i];
     v.uv = uv[i];

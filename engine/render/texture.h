@@ -24,6 +24,13 @@ struct Color32 {
   constexpr Color32(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) : r(red), g(green), b(blue), a(alpha) {}
   static Color32 FromColor(const Color& c);
   Color ToColor() const { return Color::FromBytes(r, g, b, a); }
+  // Into the four bytes of a vertex colour.
+  void CopyTo(uint8_t out[4]) const {
+    out[0] = r;
+    out[1] = g;
+    out[2] = b;
+    out[3] = a;
+  }
   bool operator==(const Color32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
