@@ -29,6 +29,37 @@ struct LevelSpec {
   bd::EPart part = bd::EPart::Head;
 };
 
+// A plain sprite named for what it stands for.
+inline bd::CostumeSprite TestSprite(const std::string& name) {
+  auto texture = std::make_shared<engine::Texture2D>(2, 2);
+  auto sprite = engine::Sprite::Create(texture);
+  sprite->name = name;
+  return bd::CostumeSprite(sprite);
+}
+
+// Sets named like the shipped ones, each drawing a plain sprite named "<set>/<part>", with a
+// hat angle of the name's length; made the costume catalogue in use.
+inline bd::CostumeSettings* MakeCostumes(const std::vector<std::string>& names) {
+  auto* settings = engine::Resources::CreateInstance<bd::CostumeSettings>();
+  for (const std::string& n : names) {
+    bd::CostumeSettings::Panoplie p;
+    p.name = n;
+    p.hat = TestSprite(n + "/Head");
+    p.hatRotation = static_cast<float>(n.size());
+    p.chestInventory = TestSprite(n + "/BodyInventory");
+    p.chest = {TestSprite(n + "/Chest0"), TestSprite(n + "/Chest1")};
+    p.armsRight = TestSprite(n + "/ArmRight");
+    p.armsLeft = TestSprite(n + "/ArmLeft");
+    p.pants_full = {TestSprite(n + "/PantsFull0"), TestSprite(n + "/PantsFull1")};
+    p.leg = TestSprite(n + "/Leg");
+    p.pant = TestSprite(n + "/Pant");
+    p.followerHat = TestSprite(n + "/Follower");
+    settings->panoplies.push_back(std::move(p));
+  }
+  bd::CostumeSettings::SetInstance(settings);
+  return settings;
+}
+
 class SaveTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
@@ -67,34 +98,7 @@ class SaveTest : public testsupport::EngineTest {
     return catalogue;
   }
 
-  // Sets named like the shipped ones, each drawing a plain sprite named "<set>/<part>".
-  static bd::CostumeSettings* Costumes(const std::vector<std::string>& names) {
-    auto* settings = engine::Resources::CreateInstance<bd::CostumeSettings>();
-    for (const std::string& n : names) {
-      bd::CostumeSettings::Panoplie p;
-      p.name = n;
-      p.hat = Sprite(n + "/Head");
-      p.hatRotation = static_cast<float>(n.size());
-      p.chestInventory = Sprite(n + "/BodyInventory");
-      p.chest = {Sprite(n + "/Chest0"), Sprite(n + "/Chest1")};
-      p.armsRight = Sprite(n + "/ArmRight");
-      p.armsLeft = Sprite(n + "/ArmLeft");
-      p.pants_full = {Sprite(n + "/PantsFull0"), Sprite(n + "/PantsFull1")};
-      p.leg = Sprite(n + "/Leg");
-      p.pant = Sprite(n + "/Pant");
-      p.followerHat = Sprite(n + "/Follower");
-      settings->panoplies.push_back(std::move(p));
-    }
-    bd::CostumeSettings::SetInstance(settings);
-    return settings;
-  }
-
-  static bd::CostumeSprite Sprite(const std::string& name) {
-    auto texture = std::make_shared<engine::Texture2D>(2, 2);
-    auto sprite = engine::Sprite::Create(texture);
-    sprite->name = name;
-    return bd::CostumeSprite(sprite);
-  }
+  static bd::CostumeSettings* Costumes(const std::vector<std::string>& names) { return MakeCostumes(names); }
 
   static Bytes FileBytes() { return engine::Storage::ReadFile(bd::PlayerSave::path()).value_or(Bytes{}); }
   static void WriteSaveFile(const Bytes& bytes) {
