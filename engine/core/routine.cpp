@@ -54,16 +54,20 @@ Routine::~Routine() {
   if (_handle) _handle.destroy();
 }
 
+void Routine::NestedAwaiter::await_resume() noexcept {
+  if (child) {
+    Handle done = child;
+    child = nullptr;
+    done.destroy();
+  }
+}
+
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
   RoutineTask* task = parent.promise().task;
   child.promise().task = task;
   child.promise().continuation = parent;
   if (task) task->current = child;
   return child;
-}
-
-Routine::NestedAwaiter::~NestedAwaiter() {
-  if (child) child.destroy();
 }
 
 // ---- waits ----
@@ -78,17 +82,19 @@ void SetWait(Routine::Handle h, EWaitKind kind, double wakeTime) {
   t->current = h;
   t->wait = kind;
   t->wakeTime = wakeTime;
-  t->predicate = nullptr;
-  t->predicateContext = nullptr;
   t->eligibleFrame = CurrentScheduler().EligibleFrame(kind);
 }
 
-void SetPredicate(Routine::Handle h, bool (*pred)(void*), void* ctx) {
-  SetWait(h, EWaitKind::Until, 0);
-  if (RoutineTask* t = h.promise().task) {
-    t->predicate = pred;
-    t->predicateContext = ctx;
+void SetPredicate(Routine::Handle h, bool (*pred)(void*), void (*destroy)(void*), void* ctx) {
+  RoutineTask* t = h.promise().task;
+  if (!t) {
+    destroy(ctx);
+    return;
   }
+  SetWait(h, EWaitKind::Until, 0);
+  t->predicate = pred;
+  t->predicateDestroy = destroy;
+  t->predicateContext = ctx;
 }
 
 }  // namespace routine_detail
@@ -141,9 +147,30 @@ RoutineTask* RoutineScheduler::NewTask() {
   return t;
 }
 
+static void DropPredicate(RoutineTask* t) {
+  if (t->predicateDestroy) t->predicateDestroy(t->predicateContext);
+  t->predicate = nullptr;
+  t->predicateDestroy = nullptr;
+  t->predicateContext = nullptr;
+}
+
+// Frees every frame of the task, innermost first.
+static void DestroyFrames(RoutineTask* t) {
+  DropPredicate(t);
+  Routine::Handle h = t->current;
+  while (h && h != t->root) {
+    Routine::Handle parent = h.promise().continuation;
+    h.destroy();
+    h = parent;
+  }
+  if (t->root) t->root.destroy();
+  t->root = nullptr;
+  t->current = nullptr;
+}
+
 void RoutineScheduler::Release(RoutineTask* t) {
   uint32_t gen = t->generation + 1;
-  if (t->root) t->root.destroy();
+  DestroyFrames(t);
   *t = RoutineTask{};
   t->generation = gen;
   _free.push_back(t);
@@ -182,6 +209,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
 void RoutineScheduler::Resume(RoutineTask* t) {
   if (t->finished || t->stopped) return;
   t->wait = EWaitKind::None;
+  DropPredicate(t);
   t->resuming = true;
   t->current.resume();
   t->resuming = false;
@@ -198,12 +226,8 @@ void RoutineScheduler::Stop(RoutineTask* t) {
   if (t->hasOwner && t->ownerLife && t->ownerLife->object) t->owner->_routineCount--;
   t->hasOwner = false;
   _collectPending = true;
-  if (!t->resuming && t->root) {
-    // Destroying the frames runs no further step of the routine.
-    Routine::Handle root = t->root;
-    t->root = nullptr;
-    root.destroy();
-  }
+  // Destroying the frames runs no further step of the routine.
+  if (!t->resuming) DestroyFrames(t);
 }
 
 void RoutineScheduler::StopOwnedBy(const Component* owner) {

@@ -15,6 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "engine/core/frame_pool.h"
 
 namespace engine {
 
@@ -35,7 +40,7 @@ class Routine {
 
   struct promise_type {
     RoutineTask* task = nullptr;
-    std::coroutine_handle<> continuation;
+    std::coroutine_handle<promise_type> continuation;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -61,13 +66,14 @@ class Routine {
     return h;
   }
 
-  // Awaiting a Routine runs it inside the caller's routine until it finishes.
+  // Awaiting a Routine runs it inside the caller's routine until it finishes. The child's
+  // frame is freed when the caller resumes, or by the scheduler when the routine is stopped;
+  // the awaiter itself owns nothing, because GCC 12 may destroy co_await temporaries twice.
   struct NestedAwaiter {
     Handle child;
     bool await_ready() const noexcept { return !child; }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-    void await_resume() const noexcept {}
-    ~NestedAwaiter();
+    void await_resume() noexcept;
   };
   NestedAwaiter operator co_await() && { return NestedAwaiter{Release()}; }
 
@@ -101,11 +107,13 @@ enum class EWaitKind : uint8_t { None, Frame, Seconds, RealSeconds, Until, EndOf
 // Scheduler-owned state of one started routine (with any nested routines it runs).
 struct RoutineTask {
   Routine::Handle root;
-  std::coroutine_handle<> current;
+  Routine::Handle current;  // the innermost running frame; its continuations lead back to root
   EWaitKind wait = EWaitKind::None;
   int64_t eligibleFrame = 0;
   double wakeTime = 0;
+  // A condition moved out of its awaiter, in pooled storage that the task owns.
   bool (*predicate)(void*) = nullptr;
+  void (*predicateDestroy)(void*) = nullptr;
   void* predicateContext = nullptr;
   RoutineHandle awaited;
   Component* owner = nullptr;
@@ -120,7 +128,30 @@ struct RoutineTask {
 namespace routine_detail {
 RoutineTask* TaskOf(Routine::Handle h);
 void SetWait(Routine::Handle h, EWaitKind kind, double wakeTime);
-void SetPredicate(Routine::Handle h, bool (*pred)(void*), void* ctx);
+void SetPredicate(Routine::Handle h, bool (*pred)(void*), void (*destroy)(void*), void* ctx);
+
+// Moves the condition into storage owned by the task: GCC 12 destroys co_await temporaries
+// twice, which is harmless only for an awaiter whose members have been moved from.
+template <class F, bool NEGATE>
+void StoreCondition(Routine::Handle h, F& condition) {
+  // GCC 12 mis-destroys closures that own resources inside a co_await expression; capture
+  // by reference (or pointer, or plain value) instead.
+  static_assert(std::is_trivially_destructible_v<F>,
+                "a WaitUntil/WaitWhile condition must not own resources: capture by reference");
+  void* memory = FramePool::Allocate(sizeof(F));
+  F* stored = new (memory) F(std::move(condition));
+  SetPredicate(
+      h,
+      [](void* self) -> bool {
+        bool value = static_cast<bool>((*static_cast<F*>(self))());
+        return NEGATE ? !value : value;
+      },
+      [](void* self) {
+        static_cast<F*>(self)->~F();
+        FramePool::Free(self, sizeof(F));
+      },
+      stored);
+}
 }  // namespace routine_detail
 
 struct WaitFrame {
@@ -154,10 +185,7 @@ template <class F>
 struct WaitUntil {
   F condition;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) {
-    routine_detail::SetPredicate(h, [](void* self) -> bool { return static_cast<bool>((*static_cast<F*>(self))()); },
-                                 &condition);
-  }
+  void await_suspend(Routine::Handle h) { routine_detail::StoreCondition<F, false>(h, condition); }
   void await_resume() const noexcept {}
 };
 template <class F>
@@ -167,10 +195,7 @@ template <class F>
 struct WaitWhile {
   F condition;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) {
-    routine_detail::SetPredicate(h, [](void* self) -> bool { return !static_cast<bool>((*static_cast<F*>(self))()); },
-                                 &condition);
-  }
+  void await_suspend(Routine::Handle h) { routine_detail::StoreCondition<F, true>(h, condition); }
   void await_resume() const noexcept {}
 };
 template <class F>

@@ -212,3 +212,55 @@ TEST_F(RoutineTest, AThrowingRoutineIsReportedAndDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Conditions hold plain values only (WaitUntil refuses owning closures at compile time,
+// because the compiler mis-destroys them inside co_await expressions).
+struct Counted {
+  static inline int live = 0;
+  Counted() { ++live; }
+  Counted(const Counted&) { ++live; }
+  Counted(Counted&&) noexcept { ++live; }
+  ~Counted() { --live; }
+};
+
+Routine ConditionAfterLocals(bool* open, int* steps) {
+  Counted local;
+  auto shared = std::make_shared<int>(1);
+  int* value = shared.get();
+  co_await WaitUntil{[value, open] { return *open && *value == 1; }};
+  ++*steps;
+  co_await WaitWhile{[open] { return !*open; }};
+  ++*steps;
+}
+
+Routine NestedHolder(bool* open, int* steps) {
+  Counted local;
+  co_await ConditionAfterLocals(open, steps);
+}
+
+TEST_F(RoutineTest, NestedRoutinesReleaseTheirFramesExactlyOnce) {
+  Counted::live = 0;
+  bool open = false;
+  int steps = 0;
+  size_t framesBefore = FramePool::Outstanding();
+  RoutineHandle done = StartRoutine(NestedHolder(&open, &steps));
+  Frames(2);
+  EXPECT_EQ(Counted::live, 2);
+  open = true;
+  Frames(2);
+  EXPECT_EQ(steps, 2);
+  EXPECT_FALSE(done.IsRunning());
+  EXPECT_EQ(Counted::live, 0);
+
+  open = false;
+  RoutineHandle stopped = StartRoutine(NestedHolder(&open, &steps));
+  Frames(1);
+  stopped.Stop();
+  EXPECT_EQ(Counted::live, 0) << "stopping frees the nested frames";
+  Frames(1);
+  EXPECT_EQ(FramePool::Outstanding(), framesBefore) << "frames and stored conditions went back to the pool";
+}
+
+}  // namespace

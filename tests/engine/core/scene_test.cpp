@@ -105,7 +105,8 @@ TEST_F(SceneTest, RoutinesCanAwaitALoad) {
   bool done = false;
   auto r = [&]() -> Routine {
     auto op = SceneManager::LoadSceneAsync("A");
-    co_await WaitUntil{[op] { return op->isDone; }};
+    AsyncOperation* pending = op.get();
+    co_await WaitUntil{[pending] { return pending->isDone; }};
     done = GameObject::Find("objA") != nullptr;
   };
   RoutineHandle h = StartRoutine(r());
