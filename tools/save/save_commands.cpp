@@ -179,6 +179,8 @@ int RunWin(const std::vector<std::string>& args) {
                         std::to_string(levels - 1) + ")");
   }
   if (int status = OpenSave(file, true)) return status;
+  if (PlayerSave::GetLevelStatus(world, level) == EStatus::Locked)
+    std::printf("note: the level was Locked; the menu would not have offered it\n");
 
   data::progress::RecordPuzzleSetUp(world);
   if (!data::progress::RecordLevelWon(world, level, friendMet, gift)) return Failed(file + " cannot be written");

@@ -81,6 +81,7 @@ TEST_F(SaveToolTest, AFreshSaveOfTheShippedCatalogueDumpsEveryMember) {
 TEST_F(SaveToolTest, WinStartsFreshWhenTheFileIsMissingAndOpensTheNextLevel) {
   ToolRun win = RunTool("win " + Q(save) + " 0 4 --gift --friend");
   ASSERT_EQ(win.exitCode, 0) << win.output;
+  EXPECT_TRUE(Has(win, "note: the level was Locked")) << win.output;
   EXPECT_TRUE(Has(win, "friend Ecureuil met")) << win.output;
   EXPECT_TRUE(Has(win, "gift pirate Head unlocked")) << win.output;
   EXPECT_TRUE(Has(win, "level 5 is now Available")) << win.output;
@@ -93,6 +94,7 @@ TEST_F(SaveToolTest, WinStartsFreshWhenTheFileIsMissingAndOpensTheNextLevel) {
 }
 
 TEST_F(SaveToolTest, WinningTheLastLevelCompletesTheWorld) {
+  ASSERT_EQ(RunTool("fresh " + Q(save)).exitCode, 0);
   ToolRun win = RunTool("win " + Q(save) + " 2 6");
   ASSERT_EQ(win.exitCode, 0) << win.output;
   EXPECT_TRUE(Has(win, "world 2 is Complet; the menu follows")) << win.output;
