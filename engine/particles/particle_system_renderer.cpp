@@ -58,14 +58,7 @@ void ParticleSystemRenderer::BuildQuads(const Vector3& viewPosition, const Quate
     u0 = sprite->uvMin();
     u1 = sprite->uvMax();
   }
-  struct Placed {
-    WorldQuad quad;
-    float distance;
-  };
-  std::vector<Placed> placed;
-  placed.reserve(ps->particles().size());
-  for (const Particle& p : ps->particles()) {
-    Vector3 centre = ps->ToWorld(p.position);
+  auto quadAt = [&](const Particle& p, const Vector3& centre) {
     float half = ps->CurrentSize(p) * 0.5f;
     Vector3 r = right, u = up;
     if (p.rotation != 0) {
@@ -83,18 +76,30 @@ void ParticleSystemRenderer::BuildQuads(const Vector3& viewPosition, const Quate
     q.uvs[2] = {u1.x, u1.y};
     q.uvs[3] = {u1.x, u0.y};
     q.color = ps->CurrentColor(p);
-    placed.push_back({q, glm::dot(centre - viewPosition, viewForward)});
+    return q;
+  };
+
+  if (sortMode == EParticleSystemSortMode::Distance) {
+    struct Placed {
+      WorldQuad quad;
+      float distance;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(ps->particles().size());
+    for (const Particle& p : ps->particles()) {
+      Vector3 centre = ps->ToWorld(p.position);
+      placed.push_back({quadAt(p, centre), glm::dot(centre - viewPosition, viewForward)});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+    for (const Placed& p : placed) out->push_back(p.quad);
+    return;
   }
-  switch (sortMode) {
-    case EParticleSystemSortMode::None: break;
-    case EParticleSystemSortMode::Distance:
-      std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
-      break;
-    // Particles are kept oldest first: drawing them in reverse puts the oldest in front.
-    case EParticleSystemSortMode::OldestInFront: std::reverse(placed.begin(), placed.end()); break;
-    case EParticleSystemSortMode::YoungestInFront: break;
-  }
-  for (const Placed& p : placed) out->push_back(p.quad);
+  // The other orders need no list of their own: the quads go straight into the caller's.
+  const size_t first = out->size();
+  for (const Particle& p : ps->particles()) out->push_back(quadAt(p, ps->ToWorld(p.position)));
+  // Particles are kept oldest first: drawing them in reverse puts the oldest in front.
+  if (sortMode == EParticleSystemSortMode::OldestInFront)
+    std::reverse(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
 }
 
 }  // namespace engine
