@@ -30,8 +30,12 @@ AudioSystem::AudioSystem() {
 }
 
 void AudioSystem::FrameStart() {
-  AudioDevice::AdvanceNullOutput(Time::unscaledDeltaTime());
-  AudioMixerEngine::Instance().Collect();
+  // The null output collects what ended as it mixes the frame's time; a real device mixes on
+  // its own thread, so only the collecting is left to do here.
+  if (AudioDevice::isRealDevice())
+    AudioMixerEngine::Instance().Collect();
+  else
+    AudioDevice::AdvanceNullOutput(Time::unscaledDeltaTime());
   Sync();
 }
 
