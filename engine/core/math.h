@@ -53,8 +53,15 @@ inline bool Approximately(const Vector2& a, const Vector2& b) {
   return glm::dot(d, d) < EQUALITY_EPSILON_SQR;
 }
 
-// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). Not a
+// number gives 0 and values past the int range stop at its ends.
+inline int RoundToInt(float v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? 0 : (v > 0 ? INT32_MAX : INT32_MIN);
+  double r = std::nearbyint(static_cast<double>(v));
+  if (r >= 2147483647.0) return INT32_MAX;
+  if (r <= -2147483648.0) return INT32_MIN;
+  return static_cast<int>(r);
+}
 inline float Round(float v) { return std::nearbyint(v); }
 
 inline constexpr float DEG2RAD = 0.017453292519943295f;

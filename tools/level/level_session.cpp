@@ -99,39 +99,7 @@ std::optional<LevelFiles> LoadLevelFiles(const std::string& imagePath, const std
 }
 
 PuzzleScene BuildPuzzleScene(const LevelFiles& files) {
-  PuzzleScene s;
-  s.camera = engine::GameObject::Create("Main Camera");
-  s.camera->tag = "MainCamera";
-  auto* cam = s.camera->AddComponent<engine::Camera>();
-  cam->fieldOfView = 40;
-  s.camera->transform().SetPosition({0, 9, 0});
-  s.camera->transform().SetEulerAngles({58, 0, 0});
-
-  // The puzzle's floor stands at world height -1 (the art is made for it); the sea lies
-  // just under the surf of the shore pieces.
-  constexpr float FLOOR = -1.0f;
-  engine::GameObject* sea = engine::GameObject::Create("Sea");
-  sea->AddComponent<engine::MeshFilter>(engine::MeshBuilder::Plane({400, 400}));
-  auto seaMaterial = std::make_shared<engine::Material>("Unlit/Color");
-  seaMaterial->SetColor(files.world ? files.world->waterColor : engine::Color::FromBytes(40, 120, 220));
-  sea->AddComponent<engine::MeshRenderer>(seaMaterial);
-  sea->transform().SetPosition({0, FLOOR - 0.32f, 0});
-
-  engine::GameObject* root = engine::GameObject::Create("Puzzle");
-  root->transform().SetPosition({0, FLOOR, 0});
-  root->SetActive(false);
-  s.puzzle = root->AddComponent<PuzzleManager>();
-  s.puzzle->levelTexture = files.image;
-  s.puzzle->importSettings = files.settings;
-  s.puzzle->worldSettings = files.world;
-  auto floor = std::make_shared<engine::Material>("Unlit/Color");
-  s.puzzle->baseMaterialFloor = floor;
-  s.puzzle->cursorOK = std::make_shared<engine::Material>("Unlit/Color");
-  s.puzzle->cursorOK->SetColor(engine::Color(1, 1, 1, 1));
-  s.puzzle->cursorKO = std::make_shared<engine::Material>("Unlit/Color");
-  s.puzzle->cursorKO->SetColor(engine::Color(1, 0.3f, 0.3f, 1));
-  root->SetActive(true);
-  return s;
+  return brookmere::BuildPuzzleScene(files.image, files.settings, files.world);
 }
 
 }  // namespace vardeno::brookmere::tools

@@ -9,6 +9,7 @@
 
 #include "engine/render/texture.h"
 #include "game/puzzle/puzzle_manager.h"
+#include "game/puzzle/puzzle_scene.h"
 #include "game/tiles/level_import_settings.h"
 #include "game/tiles/world_settings.h"
 
@@ -35,10 +36,7 @@ struct LevelFiles {
 // and gives none.
 std::optional<LevelFiles> LoadLevelFiles(const std::string& imagePath, const std::string& worldName, bool needWorld);
 
-struct PuzzleScene {
-  PuzzleManager* puzzle = nullptr;
-  engine::GameObject* camera = nullptr;
-};
+using brookmere::PuzzleScene;
 
 // The camera, the sea and the puzzle controller, woken on the level. Input must be installed.
 PuzzleScene BuildPuzzleScene(const LevelFiles& files);

@@ -213,6 +213,9 @@ TEST(MathTest, RoundingIsHalfToEven) {
   EXPECT_EQ(RoundToInt(-2.5f), -2);
   EXPECT_EQ(RoundToInt(-0.4f), 0);
   EXPECT_EQ(RoundToInt(1.49f), 1);
+  EXPECT_EQ(RoundToInt(std::nanf("")), 0);
+  EXPECT_EQ(RoundToInt(1e20f), INT32_MAX);
+  EXPECT_EQ(RoundToInt(-1e20f), INT32_MIN);
 }
 
 }  // namespace

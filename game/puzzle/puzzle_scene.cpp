@@ -1,0 +1,47 @@
+#include "game/puzzle/puzzle_scene.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace vardeno::brookmere {
+
+PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, data::LevelImportSettings* settings,
+                             data::WorldSettings* world) {
+  PuzzleScene s;
+  s.camera = engine::GameObject::Create("Main Camera");
+  s.camera->tag = "MainCamera";
+  auto* cam = s.camera->AddComponent<engine::Camera>();
+  cam->fieldOfView = 40;
+  s.camera->transform().SetPosition({0, 9, 0});
+  s.camera->transform().SetEulerAngles({58, 0, 0});
+
+  // The puzzle's floor stands at world height -1 (the art is made for it); the sea lies
+  // just under the surf of the shore pieces.
+  constexpr float FLOOR = -1.0f;
+  engine::GameObject* sea = engine::GameObject::Create("Sea");
+  sea->AddComponent<engine::MeshFilter>(engine::MeshBuilder::Plane({400, 400}));
+  auto seaMaterial = std::make_shared<engine::Material>("Unlit/Color");
+  seaMaterial->SetColor(world ? world->waterColor : engine::Color::FromBytes(40, 120, 220));
+  sea->AddComponent<engine::MeshRenderer>(seaMaterial);
+  sea->transform().SetPosition({0, FLOOR - 0.32f, 0});
+
+  engine::GameObject* root = engine::GameObject::Create("Puzzle");
+  root->transform().SetPosition({0, FLOOR, 0});
+  root->SetActive(false);
+  s.puzzle = root->AddComponent<PuzzleManager>();
+  s.puzzle->levelTexture = level;
+  s.puzzle->importSettings = settings;
+  s.puzzle->worldSettings = world;
+  auto floor = std::make_shared<engine::Material>("Unlit/Color");
+  s.puzzle->baseMaterialFloor = floor;
+  s.puzzle->cursorOK = std::make_shared<engine::Material>("Unlit/Color");
+  s.puzzle->cursorOK->SetColor(engine::Color(1, 1, 1, 1));
+  s.puzzle->cursorKO = std::make_shared<engine::Material>("Unlit/Color");
+  s.puzzle->cursorKO->SetColor(engine::Color(1, 0.3f, 0.3f, 1));
+  root->SetActive(true);
+  return s;
+}
+
+}  // namespace vardeno::brookmere

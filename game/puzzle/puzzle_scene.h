@@ -1,0 +1,23 @@
+#pragma once
+// The objects around one puzzle: the main camera, the sea and the puzzle controller, woken
+// on a level. Used by the game's island scene and by the level tool.
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/render/texture.h"
+#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/level_import_settings.h"
+#include "game/tiles/world_settings.h"
+
+namespace vardeno::brookmere {
+
+struct PuzzleScene {
+  PuzzleManager* puzzle = nullptr;
+  engine::GameObject* camera = nullptr;
+};
+
+// Builds in the scene under construction (or the active one). The input layer must be installed.
+PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, data::LevelImportSettings* settings,
+                             data::WorldSettings* world);
+
+}  // namespace vardeno::brookmere
