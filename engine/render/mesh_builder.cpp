@@ -3,43 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/mesh_accumulator.h"
+
 namespace engine {
 namespace {
 
 constexpr float PI = 3.14159265358979f;
 
-// Collects vertices and triangles; quads are wound so that they face `normal`.
-struct Builder {
-  std::vector<Vector3> positions;
-  std::vector<Vector3> normals;
-  std::vector<Vector2> uvs;
-  std::vector<uint32_t> indices;
-
-  uint32_t Add(const Vector3& p, const Vector3& n, const Vector2& uv) {
-    positions.push_back(p);
-    normals.push_back(n);
-    uvs.push_back(uv);
-    return static_cast<uint32_t>(positions.size() - 1);
-  }
-  void Triangle(uint32_t a, uint32_t b, uint32_t c, const Vector3& facing) {
-    Vector3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-    if (glm::dot(n, facing) < 0) std::swap(b, c);
-    indices.insert(indices.end(), {a, b, c});
-  }
-  void QuadFace(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const Vector3& facing) {
-    Triangle(a, b, c, facing);
-    Triangle(a, c, d, facing);
-  }
-  std::shared_ptr<Mesh> Build(const char* name) {
-    auto m = std::make_shared<Mesh>();
-    m->name = name;
-    m->SetVertices(std::move(positions));
-    m->SetNormals(std::move(normals));
-    m->SetUVs(std::move(uvs));
-    m->SetTriangles(std::move(indices));
-    return m;
-  }
-};
+using Builder = engine::MeshAccumulator;
 
 // The six faces of an axis-aligned box: outward normal and the two in-face axes.
 struct Face {

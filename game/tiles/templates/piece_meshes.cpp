@@ -1,6 +1,8 @@
 #include "game/tiles/templates/piece_meshes.h"
 
 #include <cmath>
+
+#include "engine/render/mesh_accumulator.h"
 #include <cstdint>
 
 namespace vardeno::brookmere::pieces {
@@ -14,38 +16,7 @@ constexpr float PI = 3.14159265358979f;
 constexpr int ARC_STEPS = 6;
 constexpr int CAP_STEPS = 10;
 
-// Collects vertices and faces; a face is wound so that it fronts `facing`.
-struct Builder {
-  std::vector<Vector3> positions;
-  std::vector<Vector3> normals;
-  std::vector<Vector2> uvs;
-  std::vector<uint32_t> indices;
-
-  uint32_t Add(const Vector3& p, const Vector3& n, const Vector2& uv) {
-    positions.push_back(p);
-    normals.push_back(n);
-    uvs.push_back(uv);
-    return static_cast<uint32_t>(positions.size() - 1);
-  }
-  void Triangle(uint32_t a, uint32_t b, uint32_t c, const Vector3& facing) {
-    Vector3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-    if (glm::dot(n, facing) < 0) std::swap(b, c);
-    indices.insert(indices.end(), {a, b, c});
-  }
-  void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const Vector3& facing) {
-    Triangle(a, b, c, facing);
-    Triangle(a, c, d, facing);
-  }
-  std::shared_ptr<engine::Mesh> Build(const char* name) {
-    auto m = std::make_shared<engine::Mesh>();
-    m->name = name;
-    m->SetVertices(std::move(positions));
-    m->SetNormals(std::move(normals));
-    m->SetUVs(std::move(uvs));
-    m->SetTriangles(std::move(indices));
-    return m;
-  }
-};
+using Builder = engine::MeshAccumulator;
 
 struct Corner {
   Vector3 point;
@@ -168,12 +139,12 @@ std::shared_ptr<engine::Mesh> CliffMesh(EOrientation mask) {
       uint32_t t0 = b.Add(p0, n0, {u, 1}), t1 = b.Add(p1, n1, {u + len, 1});
       uint32_t d0 = b.Add(p0 + Vector3(0, -CLIFF_DEPTH, 0), n0, {u, 1 - CLIFF_DEPTH});
       uint32_t d1 = b.Add(p1 + Vector3(0, -CLIFF_DEPTH, 0), n1, {u + len, 1 - CLIFF_DEPTH});
-      b.Quad(t0, t1, d1, d0, facing);
+      b.QuadFace(t0, t1, d1, d0, facing);
       // The dark edge drawn on the floor along the water.
       const Vector3 up(0, 1, 0), lift(0, RIM_LIFT, 0);
       uint32_t r0 = b.Add(p0 + lift, up, {u, RIM_V}), r1 = b.Add(p1 + lift, up, {u + len, RIM_V});
       uint32_t i0 = b.Add(p0 - n0 * RIM + lift, up, {u, RIM_V}), i1 = b.Add(p1 - n1 * RIM + lift, up, {u + len, RIM_V});
-      b.Quad(r0, r1, i1, i0, up);
+      b.QuadFace(r0, r1, i1, i0, up);
       u += len;
     }
   }
@@ -197,7 +168,7 @@ std::shared_ptr<engine::Mesh> SurfMesh(EOrientation mask, const engine::Quaterni
       uint32_t c = b.Add(toLocal * (p1 + h), localUp, {u + len, 1});
       uint32_t d = b.Add(toLocal * (p1 + h + n1 * SURF_WIDTH), localUp, {u + len, 0});
       uint32_t e = b.Add(toLocal * (p0 + h + n0 * SURF_WIDTH), localUp, {u, 0});
-      b.Quad(a, c, d, e, localUp);
+      b.QuadFace(a, c, d, e, localUp);
       u += len;
     }
   }
@@ -225,7 +196,7 @@ std::shared_ptr<engine::Mesh> PathMesh(const std::vector<Vector3>& points, bool 
     left.push_back(b.Add(points[i] + side * half + lift, up, {0, v}));
     right.push_back(b.Add(points[i] - side * half + lift, up, {1, v}));
   }
-  for (size_t i = 0; i + 1 < n; ++i) b.Quad(left[i], left[i + 1], right[i + 1], right[i], up);
+  for (size_t i = 0; i + 1 < n; ++i) b.QuadFace(left[i], left[i + 1], right[i + 1], right[i], up);
   auto cap = [&](size_t i, float sign, float vAt) {
     Vector3 d = direction(i) * sign;
     Vector3 side(-d.z, 0, d.x);
