@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tool_run.h"
 #include "engine/core/resources.h"
 #include "engine/render/image_codec.h"
 #include "game/tiles/level_import_settings.h"
@@ -21,31 +22,16 @@ namespace fs = std::filesystem;
 using vardeno::brookmere::EKey;
 using vardeno::brookmere::data::LevelImportSettings;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
+using testsupport::ToolRun;
 
-fs::path LevelTool() { return fs::path(BM_GENERATED_CONTENT_DIR).parent_path() / "bin" / "brookmere-level"; }
-
-ToolRun RunTool(const std::string& arguments) {
-  ToolRun r;
-  std::string command = "\"" + LevelTool().string() + "\" " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ToolRun RunTool(const std::string& arguments) { return testsupport::RunTool("brookmere-level", arguments); }
 
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 class PaintToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(LevelTool())) << LevelTool() << " is not built";
+    ASSERT_TRUE(fs::exists(testsupport::BuiltTool("brookmere-level"))) << testsupport::BuiltTool("brookmere-level") << " is not built";
     dir = fs::temp_directory_path() / "brookmere-tests" / "paint" /
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);

@@ -10,30 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/tool_run.h"
 #include "engine/core/storage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
+using testsupport::ToolRun;
 
-fs::path SaveTool() { return fs::path(BM_GENERATED_CONTENT_DIR).parent_path() / "bin" / "brookmere-save"; }
-
-ToolRun RunTool(const std::string& arguments) {
-  ToolRun r;
-  std::string command = "\"" + SaveTool().string() + "\" " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ToolRun RunTool(const std::string& arguments) { return testsupport::RunTool("brookmere-save", arguments); }
 
 bool Has(const ToolRun& r, const std::string& text) { return r.output.find(text) != std::string::npos; }
 
@@ -51,7 +37,7 @@ bool HasMember(const ToolRun& r, const std::string& name, const std::string& typ
 class SaveToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(SaveTool())) << SaveTool() << " is not built";
+    ASSERT_TRUE(fs::exists(testsupport::BuiltTool("brookmere-save"))) << testsupport::BuiltTool("brookmere-save") << " is not built";
     dir = fs::temp_directory_path() / "brookmere-tests" / "save-tool" /
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/tool_run.h"
 #include "tests/game/support/puzzle_fixture.h"
 
 namespace {
@@ -15,25 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace puzzletest;
 
-fs::path LevelToolPath() { return fs::path(BM_GENERATED_CONTENT_DIR).parent_path() / "bin" / "brookmere-level"; }
+fs::path LevelToolPath() { return testsupport::BuiltTool("brookmere-level"); }
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
+using testsupport::ToolRun;
 
-ToolRun Tool(const std::string& args) {
-  ToolRun r;
-  std::string cmd = LevelToolPath().string() + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ToolRun Tool(const std::string& arguments) { return testsupport::RunTool("brookmere-level", arguments); }
 
 class LevelToolRun : public testsupport::EngineTest {
  protected:
