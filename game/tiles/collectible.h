@@ -9,6 +9,14 @@ class Collectible : public Ground {
   const char* KindName() const override { return "Collectible"; }
   bool IsCollectible() const override { return true; }
   virtual void ResetFloor() {}
+
+ protected:
+  // The hero's pick-up up to its sync point: "Idle" on the followers, "PickUp" on the hero, then
+  // the wait for the animation's sync event. *end receives the time the pick-up animation ends,
+  // noted before the wait; it stays negative when there is no hero.
+  static engine::Routine PickUpToSync(double* end);
+  // The rest of the pick-up animation, until end (nothing when it is already past).
+  static engine::Routine PickUpRest(double end);
 };
 
 // Carries the shape and colour that keys and doors compare.

@@ -1,6 +1,5 @@
 #include "game/tiles/key.h"
 
-#include "engine/core/time.h"
 #include "engine/render/sorting_group.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "game/tiles/character.h"
@@ -54,16 +53,10 @@ engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
-  pm->Character_SetTrigger("Idle", 1);
-  pm->Character_SetTrigger("PickUp", -1);
+  double end = -1;
+  co_await PickUpToSync(&end);
   CharacterZunka* hero = pm->zunka.Get();
-  if (!hero) co_return;
-  double start = engine::Time::time();
-  float length = hero->CurrentStateLength();
-  // The condition captures by reference only: awaiters holding handles are not copied safely.
-  engine::Ref<CharacterZunka> heroRef(hero);
-  co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
-  if (!pm->zunka) co_return;
+  if (end < 0 || !hero) co_return;
   if (_key) {
     _key->HideShadow();
     if (hero->anchor) {
@@ -71,9 +64,8 @@ engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
       _key->transform().SetLocalPosition({0, 0, 0});
     }
   }
-  float rest = static_cast<float>(start + length - engine::Time::time());
-  if (rest > 0) co_await engine::WaitSeconds{rest};
-  hero->SetBool("Carry", true);
+  co_await PickUpRest(end);
+  if (CharacterZunka* h = pm->zunka.Get()) h->SetBool("Carry", true);
   pm->Character_SetTrigger("Run", 0);
   if (_keySpriteGroup) _keySpriteGroup->SetEnabled(false);
   if (_keySortingGroup) _keySortingGroup->sortingOrder = 2;

@@ -87,18 +87,11 @@ engine::Routine Tresor::PlayAction(GameStatut beforeSave, GameStatut afterSave) 
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
-  pm->Character_SetTrigger("Idle", 1);
-  pm->Character_SetTrigger("PickUp", -1);
-  CharacterZunka* hero = pm->zunka.Get();
-  if (!hero) co_return;
-  double start = engine::Time::time();
-  float length = hero->CurrentStateLength();
-  // The condition captures by reference only: awaiters holding handles are not copied safely.
-  engine::Ref<CharacterZunka> heroRef(hero);
-  co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
+  double end = -1;
+  co_await PickUpToSync(&end);
+  if (end < 0) co_return;
   _coroutineFly = vardeno::tools::CoroutineHolder::HoldCoroutine(Fly());
-  float rest = static_cast<float>(start + length - engine::Time::time());
-  if (rest > 0) co_await engine::WaitSeconds{rest};
+  co_await PickUpRest(end);
   pm->Character_SetTrigger("Run", 0);
 }
 
@@ -185,18 +178,11 @@ engine::Routine Friend::PlayAction(GameStatut beforeSave, GameStatut afterSave) 
     pm->AddFollower(c);
     pm->MoveTeam(0);
   }
-  pm->Character_SetTrigger("Idle", 1);
-  pm->Character_SetTrigger("PickUp", -1);
-  CharacterZunka* hero = pm->zunka.Get();
-  if (!hero) co_return;
-  double start = engine::Time::time();
-  float length = hero->CurrentStateLength();
-  // The condition captures by reference only: awaiters holding handles are not copied safely.
-  engine::Ref<CharacterZunka> heroRef(hero);
-  co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
+  double end = -1;
+  co_await PickUpToSync(&end);
+  if (end < 0) co_return;
   if (c) _coroutineFly = vardeno::tools::CoroutineHolder::HoldCoroutine(Fly());
-  float rest = static_cast<float>(start + length - engine::Time::time());
-  if (rest > 0) co_await engine::WaitSeconds{rest};
+  co_await PickUpRest(end);
   if (pm->followerCount() > 4) {
     pm->Character_SetTrigger("Run", 0);
     co_return;
