@@ -72,28 +72,9 @@ engine::AudioSource* GlobalSoundEmmiter::StartUnmanaged(engine::AudioSource* sou
 
 engine::Routine GlobalSoundEmmiter::AutoRelease(engine::Ref<engine::AudioSource> source, ReleaseCondition condition,
                                                 StopCallback onStop) {
-  engine::AudioSource* s = source.Get();
-  if (!s) co_return;
-  engine::AudioClip* clip = s->clip.Get();
-  if (!clip) {
+  return SourcePool::AutoRelease(source, std::move(condition), std::move(onStop), [](engine::AudioSource* s) {
     if (GlobalSoundEmmiter* self = Instance()) self->ReleaseSound(s->gameObject().name, s);
-    co_return;
-  }
-  s->Play();
-  int32_t clipId = static_cast<int32_t>(clip->InstanceId());
-  if (s->loop || condition) {
-    // The owner ends a loop by clearing the source's loop flag.
-    co_await engine::WaitUntil{[&source, &condition] {
-      engine::AudioSource* live = source.Get();
-      return !live || !live->loop || (condition && condition(live));
-    }};
-  } else {
-    co_await engine::WaitSeconds{clip->length()};
-  }
-  s = source.Get();
-  if (!s) co_return;  // destroyed with a parent while it played
-  if (GlobalSoundEmmiter* self = Instance()) self->ReleaseSound(s->gameObject().name, s);
-  if (onStop) onStop(clipId);
+  });
 }
 
 engine::AudioSource* GlobalSoundEmmiter::PlaySound(engine::AudioClip* clip, const DataEnum_SourceBank* with,
@@ -185,14 +166,7 @@ void GlobalSoundEmmiter::ReleaseSpeaker(const std::string& id, engine::AudioSour
   ReleaseSound(id, source);
 }
 
-size_t GlobalSoundEmmiter::IdleCount(const std::string& key) const {
-  auto it = _pool.find(key);
-  if (it == _pool.end()) return 0;
-  size_t n = 0;
-  for (auto& s : it->second)
-    if (s) ++n;
-  return n;
-}
+size_t GlobalSoundEmmiter::IdleCount(const std::string& key) const { return SourcePool::IdleCount(_pool, key); }
 
 std::shared_ptr<SoundContainer> GlobalSoundEmmiter::Speaking(const std::string& speaker) const {
   auto it = _speakers.find(speaker);

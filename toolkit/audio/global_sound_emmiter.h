@@ -20,9 +20,8 @@ namespace vardeno::tools {
 class GlobalSoundEmmiter : public MonoSingleton<GlobalSoundEmmiter> {
   ENGINE_COMPONENT(GlobalSoundEmmiter)
  public:
-  using ReleaseCondition = std::function<bool(engine::AudioSource*)>;
-  // Receives the identity (engine instance id) of the clip that played.
-  using StopCallback = std::function<void(int32_t)>;
+  using ReleaseCondition = SourcePool::ReleaseCondition;
+  using StopCallback = SourcePool::StopCallback;
 
   static inline const std::string RESOURCE_PATH = "AudioPool";
   static inline const std::string RESOURCE_PATH_FOLDER = "/AudioPools/";

@@ -70,27 +70,9 @@ engine::AudioSource* PooledAudioManager::StartUnmanaged(engine::AudioSource* sou
 
 engine::Routine PooledAudioManager::AutoRelease(engine::Ref<engine::AudioSource> source, ReleaseCondition condition,
                                                 StopCallback onStop) {
-  engine::AudioSource* s = source.Get();
-  if (!s) co_return;
-  engine::AudioClip* clip = s->clip.Get();
-  if (!clip) {
+  return SourcePool::AutoRelease(source, std::move(condition), std::move(onStop), [](engine::AudioSource* s) {
     if (PooledAudioManager* self = Instance()) self->Return(s);
-    co_return;
-  }
-  s->Play();
-  int32_t clipId = static_cast<int32_t>(clip->InstanceId());
-  if (s->loop || condition) {
-    co_await engine::WaitUntil{[&source, &condition] {
-      engine::AudioSource* live = source.Get();
-      return !live || !live->loop || (condition && condition(live));
-    }};
-  } else {
-    co_await engine::WaitSeconds{clip->length()};
-  }
-  s = source.Get();
-  if (!s) co_return;
-  if (PooledAudioManager* self = Instance()) self->Return(s);
-  if (onStop) onStop(clipId);
+  });
 }
 
 void PooledAudioManager::Return(engine::AudioSource* source) {
@@ -195,13 +177,6 @@ void PooledAudioManager::ReleaseSpeaker(Player* player) {
   ReleaseSound(player);
 }
 
-size_t PooledAudioManager::IdleCount(const std::string& key) const {
-  auto it = _pool.find(key);
-  if (it == _pool.end()) return 0;
-  size_t n = 0;
-  for (auto& s : it->second)
-    if (s) ++n;
-  return n;
-}
+size_t PooledAudioManager::IdleCount(const std::string& key) const { return SourcePool::IdleCount(_pool, key); }
 
 }  // namespace vardeno::tools

@@ -17,8 +17,8 @@ namespace vardeno::tools {
 class PooledAudioManager : public MonoSingleton<PooledAudioManager> {
   ENGINE_COMPONENT(PooledAudioManager)
  public:
-  using ReleaseCondition = std::function<bool(engine::AudioSource*)>;
-  using StopCallback = std::function<void(int32_t)>;
+  using ReleaseCondition = SourcePool::ReleaseCondition;
+  using StopCallback = SourcePool::StopCallback;
 
   static inline const std::string RESOURCE_PATH = "AudioPool";
   static inline const std::string RESOURCE_PATH_FOLDER = "/AudioPools/";

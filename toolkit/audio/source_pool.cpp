@@ -1,5 +1,7 @@
 #include "toolkit/audio/source_pool.h"
 
+#include "engine/core/time.h"
+
 namespace vardeno::tools {
 namespace {
 
@@ -44,6 +46,41 @@ void SourcePool::Place(engine::AudioSource& source, engine::AudioClip* clip, con
   } else {
     source.transform().SetPosition(position);
   }
+}
+
+engine::Routine SourcePool::AutoRelease(engine::Ref<engine::AudioSource> source, ReleaseCondition condition,
+                                        StopCallback onStop, GiveBack giveBack) {
+  engine::AudioSource* s = source.Get();
+  if (!s) co_return;
+  engine::AudioClip* clip = s->clip.Get();
+  if (!clip) {
+    giveBack(s);
+    co_return;
+  }
+  s->Play();
+  int32_t clipId = static_cast<int32_t>(clip->InstanceId());
+  if (s->loop || condition) {
+    // The owner ends a loop by clearing the source's loop flag.
+    co_await engine::WaitUntil{[&source, &condition] {
+      engine::AudioSource* live = source.Get();
+      return !live || !live->loop || (condition && condition(live));
+    }};
+  } else {
+    co_await engine::WaitSeconds{clip->length()};
+  }
+  s = source.Get();
+  if (!s) co_return;  // destroyed with a parent while it played
+  giveBack(s);
+  if (onStop) onStop(clipId);
+}
+
+size_t SourcePool::IdleCount(const std::map<std::string, Stack>& pools, const std::string& key) {
+  auto it = pools.find(key);
+  if (it == pools.end()) return 0;
+  size_t n = 0;
+  for (auto& s : it->second)
+    if (s) ++n;
+  return n;
 }
 
 int SourcePool::sourcesMade() { return g_sourcesMade; }
