@@ -28,9 +28,11 @@ struct StoreState {
   std::map<std::string, TemplateEntry> templates;
 };
 
+// Never destroyed, for the same reason as the scenes: assets and templates may use other
+// statics when they go.
 StoreState& St() {
-  static StoreState s;
-  return s;
+  static StoreState* s = new StoreState();
+  return *s;
 }
 
 bool HasExtension(const fs::path& p, const std::vector<std::string>& exts) {

@@ -37,9 +37,10 @@ struct SceneState {
   Event<Scene*> unloadedEvent;
 };
 
+// Never destroyed: scene objects must not outlive the statics their components use at exit.
 SceneState& S() {
-  static SceneState s;
-  return s;
+  static SceneState* s = new SceneState();
+  return *s;
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ using engine::LogCapture;
 
 class LevelImport : public testsupport::EngineTest {
  protected:
+  // The table is made after the fixture's reset, which drops every asset made before it.
+  void SetUp() override {
+    EngineTest::SetUp();
+    settings = MakeImportSettings();
+  }
   std::unique_ptr<MapData> Load(const std::vector<std::string>& rows, const std::vector<EKey>& legend = {},
                                 bool* ok = nullptr, const std::string& name = "Test_Level") {
     auto tex = Paint(rows, legend, name);
@@ -32,7 +37,7 @@ class LevelImport : public testsupport::EngineTest {
     auto* t = m.GetTile(x, y);
     return t ? t->KindName() : "empty";
   }
-  bm::data::LevelImportSettings* settings = MakeImportSettings();
+  bm::data::LevelImportSettings* settings = nullptr;
 };
 
 TEST_F(LevelImport, EveryPixelBecomesItsTileAndTheLegendColumnStaysEmpty) {

@@ -25,7 +25,12 @@ class MapGrid : public testsupport::EngineTest {
     map->ComputeMaskAll();
     return map;
   }
-  bm::data::LevelImportSettings* settings = MakeImportSettings();
+  // The table is made after the fixture's reset, which drops every asset made before it.
+  void SetUp() override {
+    EngineTest::SetUp();
+    settings = MakeImportSettings();
+  }
+  bm::data::LevelImportSettings* settings = nullptr;
 };
 
 TEST_F(MapGrid, MasksCountTheGridEdgeEmptyCellsAndTheLegendAsWater) {
