@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/texture.h"
+#include "game/tiles/level_map.h"
 #include "game/puzzle/map_data.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "game/tiles/level_import_settings.h"
@@ -46,31 +47,9 @@ std::vector<std::string> OpenIsland() {
 
 std::shared_ptr<engine::Texture2D> Paint(const bm::data::LevelImportSettings& s, const std::vector<std::string>& rows,
                                          const std::vector<bm::EKey>& legend, const std::string& name) {
-  int H = static_cast<int>(rows.size()), W = static_cast<int>(rows[0].size()) + 1;
-  auto tex = std::make_shared<engine::Texture2D>(W, H);
+  std::string error;
+  auto tex = bm::PaintLevelImage(rows, legend, s, &error, true);
   tex->name = name;
-  for (int r = 0; r < H; ++r) {
-    int y = H - 1 - r;
-    for (int x = 0; x + 1 < W; ++x) {
-      char ch = rows[static_cast<size_t>(r)][static_cast<size_t>(x)];
-      engine::Color c = s.ground;
-      switch (ch) {
-        case '~': c = s.water; break;
-        case 'S': c = s.start; break;
-        case '#': c = s.obstacles[0]; break;
-        case '^': c = s.hill; break;
-        case 'T': c = s.tresor; break;
-        case 'F': c = s.friend_; break;
-        case 'w': c = s.keyworldColor.key; break;
-        case 'W': c = s.keyworldColor.door; break;
-        default:
-          if (ch >= 'a' && ch <= 'f') c = s.keysPosition[static_cast<size_t>(ch - 'a')].key;
-          if (ch >= 'A' && ch <= 'F') c = s.keysPosition[static_cast<size_t>(ch - 'A')].door;
-      }
-      tex->SetPixel(x, y, c);
-    }
-    tex->SetPixel(W - 1, y, r < static_cast<int>(legend.size()) ? s.keysShape[static_cast<size_t>(legend[static_cast<size_t>(r)])].colorCode : s.water);
-  }
   return tex;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/resources.h"
 #include "game/tiles/key_shape.h"
 #include "game/tiles/level_import_settings.h"
+#include "game/tiles/level_map.h"
 
 namespace vardeno::brookmere::tools {
 
@@ -28,23 +29,6 @@ Rgba ToBytes(const engine::Color& c) {
     return static_cast<uint8_t>(x * 255.0f + 0.5f);
   };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
-bool Names(const LevelImportSettings& s, const engine::Color& c) {
-  if (c == s.water || c == s.ground || c == s.start || c == s.path || c == s.hill || c == s.tresor ||
-      c == s.friend_ || s.IsObstacle(c) || s.IsKeyOrDoor(c))
-    return true;
-  return s.TryFindShape(c) != nullptr;
-}
-
-// A grey that the table does not name, for '?'.
-engine::Color UnnamedColour(const LevelImportSettings& s) {
-  for (int v = 128; v < 128 + 256; ++v) {
-    auto g = static_cast<uint8_t>(v % 256);
-    engine::Color c = engine::Color::FromBytes(g, g, g, 255);
-    if (!Names(s, c)) return c;
-  }
-  return engine::Color::FromBytes(1, 2, 3, 255);
 }
 
 std::string ShapeList() {
@@ -117,41 +101,6 @@ bool ParseMap(const std::string& text, Map* map, std::string* error) {
   return true;
 }
 
-bool CellColour(char c, const LevelImportSettings& s, engine::Color* out, std::string* error) {
-  auto pair = [&](int i, bool door) {
-    if (i >= static_cast<int>(s.keysPosition.size())) {
-      *error = "the colour table has no key-and-door pair " + std::to_string(i) + " for '" + std::string(1, c) + "'";
-      return false;
-    }
-    *out = door ? s.keysPosition[i].door : s.keysPosition[i].key;
-    return true;
-  };
-  switch (c) {
-    case '~': *out = s.water; return true;
-    case '.': *out = s.ground; return true;
-    case ',': *out = s.path; return true;
-    case 'S': *out = s.start; return true;
-    case '^': *out = s.hill; return true;
-    case 'T': *out = s.tresor; return true;
-    case 'F': *out = s.friend_; return true;
-    case 'w': *out = s.keyworldColor.key; return true;
-    case 'W': *out = s.keyworldColor.door; return true;
-    case '?': *out = UnnamedColour(s); return true;
-    case '#':
-      if (s.obstacles.empty()) {
-        *error = "the colour table has no obstacle colour";
-        return false;
-      }
-      *out = s.obstacles.front();
-      return true;
-    default: break;
-  }
-  if (c >= 'a' && c <= 'f') return pair(c - 'a', false);
-  if (c >= 'A' && c <= 'E') return pair(c - 'A', true);
-  *error = "unknown cell '" + std::string(1, c) + "'";
-  return false;
-}
-
 int Fail(const std::string& message) {
   std::cerr << "brookmere-level paint: " << message << "\n";
   return 2;
@@ -207,7 +156,7 @@ int RunPaint(const std::vector<std::string>& args) {
   for (int r = 0; r < height; ++r) {
     for (int x = 0; x < cells; ++x) {
       engine::Color c;
-      if (!CellColour(map.rows[r][x], *settings, &c, &error))
+      if (!MapCellColour(map.rows[r][x], *settings, &c, &error))
         return Fail(mapPath + ": line " + std::to_string(r + map.firstRowLine) + ": " + error);
       put(x, r, c);
     }

@@ -13,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
+#include "game/tiles/level_map.h"
 
 namespace puzzletest {
 
@@ -129,39 +130,10 @@ bm::data::LevelImportSettings* MakeImportSettings() {
 
 std::shared_ptr<engine::Texture2D> Paint(const std::vector<std::string>& rows, const std::vector<bm::EKey>& legend,
                                          const std::string& name) {
-  const bm::data::LevelImportSettings& local = *MakeImportSettings();
-  int H = static_cast<int>(rows.size());
-  int W = H ? static_cast<int>(rows[0].size()) + 1 : 1;
-  auto tex = std::make_shared<engine::Texture2D>(W, H);
+  std::string error;
+  auto tex = bm::PaintLevelImage(rows, legend, *MakeImportSettings(), &error, true);
+  if (!tex) throw std::runtime_error("cannot paint the test level: " + error);
   tex->name = name;
-  for (int r = 0; r < H; ++r) {
-    int y = H - 1 - r;
-    for (int x = 0; x + 1 < W; ++x) {
-      char ch = rows[static_cast<size_t>(r)][static_cast<size_t>(x)];
-      Color c = Color::FromBytes(128, 128, 128);
-      switch (ch) {
-        case '~': c = local.water; break;
-        case '.': c = local.ground; break;
-        case ',': c = local.path; break;
-        case 'S': c = local.start; break;
-        case '#': c = local.obstacles[0]; break;
-        case '^': c = local.hill; break;
-        case 'T': c = local.tresor; break;
-        case 'F': c = local.friend_; break;
-        case 'w': c = local.keyworldColor.key; break;
-        case 'W': c = local.keyworldColor.door; break;
-        default:
-          if (ch >= 'a' && ch <= 'f') c = local.keysPosition[static_cast<size_t>(ch - 'a')].key;
-          if (ch >= 'A' && ch <= 'F') c = local.keysPosition[static_cast<size_t>(ch - 'A')].door;
-      }
-      tex->SetPixel(x, y, c);
-    }
-    // The legend from the top down, then water, which ends it.
-    Color legendColour = local.water;
-    if (r < static_cast<int>(legend.size()))
-      legendColour = local.keysShape[static_cast<size_t>(legend[static_cast<size_t>(r)])].colorCode;
-    tex->SetPixel(W - 1, y, legendColour);
-  }
   return tex;
 }
 
