@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/run_state.h"
 
 namespace engine {
 namespace {
@@ -16,15 +17,7 @@ struct Settings {
   bool startInColliders = true;
 };
 
-Settings& S() {
-  static Settings settings;
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    Engine::Instance().resetting().Add([] { S() = Settings{}; });
-  }
-  return settings;
-}
+Settings& S() { return RunState<Settings>(); }
 
 bool Queried(const Collider2D* c, int layerMask) {
   if (!Physics::LayerInMask(c->gameObject().layer, layerMask)) return false;
