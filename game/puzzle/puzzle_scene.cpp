@@ -4,6 +4,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/puzzle/island_touchables.h"
 
 namespace vardeno::brookmere {
 
@@ -41,6 +42,7 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   s.puzzle->cursorKO = std::make_shared<engine::Material>("Unlit/Color");
   s.puzzle->cursorKO->SetColor(engine::Color(1, 0.3f, 0.3f, 1));
   root->SetActive(true);
+  root->AddComponent<IslandTouchables>();
   return s;
 }
 
