@@ -6,6 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/puzzle/input_binding.h"
 #include "game/puzzle/island_touchables.h"
+#include "game/puzzle/sea_boat.h"
 
 namespace vardeno::brookmere {
 
@@ -62,6 +63,7 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   root->SetActive(true);
   root->AddComponent<IslandTouchables>();
   AddKeyBindings(*root, s.puzzle);
+  engine::GameObject::Create("Boat")->AddComponent<SeaBoat>();
   return s;
 }
 

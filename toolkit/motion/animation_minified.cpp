@@ -192,7 +192,8 @@ float AnimationMinifiedPlayer::FrameProgress() {
 
 void AnimationMinifiedPlayer::Updating() {
   engine::Transform* t = target.Get();
-  if (!elements) {
+  if (!elements || !t) {
+    // Nothing left to animate (the target went with its scene): the player ends.
     lifetime = 0;
     return;
   }
@@ -201,12 +202,12 @@ void AnimationMinifiedPlayer::Updating() {
     lifetime = totalDuration - loopProgress;
     if (lifetime < 0 && !elements->goBackToFirstFrameAtEnd) {
       _progress = 1;
-      if (t) elements->WriteLast(*t, cachedPosition, cachedRotation, cachedScale);
+      elements->WriteLast(*t, cachedPosition, cachedRotation, cachedScale);
       return;
     }
   }
   _progress = FrameProgress();
-  if (t) elements->WriteAt(*t, _progress, cachedPosition, cachedRotation, cachedScale);
+  elements->WriteAt(*t, _progress, cachedPosition, cachedRotation, cachedScale);
 }
 
 void AnimationMinifiedPlayer::Releasing() {
