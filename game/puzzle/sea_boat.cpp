@@ -49,8 +49,8 @@ tools::Curve SeaBoat::ShoreRoute(engine::Vector2Int gridSize) {
     return n;
   };
   // Cell (0, 0)'s centre is the origin; the surf of the south shore reaches about a cell out.
-  c.path = {node({-1.2f, WATER_LEVEL, -0.55f}, {1.0f, 0, -0.3f}),
-            node({east * 0.5f - 0.5f, WATER_LEVEL, -0.95f}, {1.6f, 0, 0}),
+  c.path = {node({0.0f, WATER_LEVEL, -0.55f}, {1.0f, 0, -0.3f}),
+            node({east * 0.5f - 0.3f, WATER_LEVEL, -0.95f}, {1.6f, 0, 0}),
             node({east - 0.3f, WATER_LEVEL, -0.5f}, {1.0f, 0, 0.3f})};
   c.ComputePath();
   return c;
