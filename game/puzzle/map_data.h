@@ -11,7 +11,7 @@
 #include "engine/core/routine.h"
 #include "game/puzzle/gargabe_list.h"
 #include "game/puzzle/water_rim.h"
-#include "game/tiles/game_statut.h"
+#include "game/puzzle/rules/game_statut.h"
 #include "game/tiles/itile.h"
 #include "game/tiles/orientation.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/puzzle/rules/cell_rules.h"
 #include "game/puzzle/map_data.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "game/tiles/sprite_order.h"
@@ -152,11 +153,7 @@ engine::Routine Ground::PlayAction(GameStatut, GameStatut) {
   co_return;
 }
 
-EGameStatut Ground::GameStatutIfEndNow(GameStatut save, bool isLastEvent) {
-  if (save.error) return EGameStatut::Lose;
-  if (!isLastEvent) return EGameStatut::Continue;
-  return save.doorsRemaining != 0 ? EGameStatut::Lose : EGameStatut::Win;
-}
+EGameStatut Ground::GameStatutIfEndNow(GameStatut save, bool isLastEvent) { return rules::Judge(save, isLastEvent); }
 
 void Ground::SetPropsSize(int n) {
   if (_hasPropsSlots) return;

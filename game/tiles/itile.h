@@ -6,7 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/gargabe_list.h"
-#include "game/tiles/game_statut.h"
+#include "game/puzzle/rules/game_statut.h"
 
 namespace vardeno::brookmere {
 class MapData;

@@ -1,6 +1,7 @@
 #include "game/tiles/key.h"
 
 #include "engine/render/sorting_group.h"
+#include "game/puzzle/rules/cell_rules.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
@@ -41,12 +42,7 @@ void Key::ResetFloor() {
   if (_keySpriteGroup) _keySpriteGroup->SetEnabled(true);
 }
 
-void Key::GameStatutAfterAction(GameStatut& save) {
-  if (save.haveKey) save.error = true;
-  save.haveKey = true;
-  save.key = eKey;
-  save.keyColor = color;
-}
+void Key::GameStatutAfterAction(GameStatut& save) { rules::TakeKey(save, eKey, color); }
 
 engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
   PuzzleManager* pm = PuzzleManager::instance;
@@ -84,14 +80,7 @@ void Door::InitAssets() {
   if (keyDoorToWorldColor) keyDoorToWorldColor->ApplyColor(color);
 }
 
-void Door::GameStatutAfterAction(GameStatut& save) {
-  if (save.haveKey && save.key == eKey && save.keyColor == color) {
-    save.haveKey = false;
-    save.doorsRemaining -= 1;
-  } else {
-    save.error = true;
-  }
-}
+void Door::GameStatutAfterAction(GameStatut& save) { rules::OpenDoor(save, eKey, color); }
 
 engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
   PuzzleManager* pm = PuzzleManager::instance;

@@ -4,6 +4,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/puzzle/rules/cell_rules.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "game/tiles/character.h"
 #include "toolkit/framework/coroutine_holder.h"
@@ -80,7 +81,7 @@ void Tresor::ResetFloor() {
   Lay();
 }
 
-void Tresor::GameStatutAfterAction(GameStatut& save) { save.tresor = true; }
+void Tresor::GameStatutAfterAction(GameStatut& save) { rules::TakeTresor(save); }
 
 engine::Routine Tresor::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
   PuzzleManager* pm = PuzzleManager::instance;
@@ -160,12 +161,7 @@ void Friend::ResetFloor() {
   PlaceOnCell();
 }
 
-void Friend::GameStatutAfterAction(GameStatut& save) {
-  if (save.haveKey)
-    save.error = true;
-  else
-    save.friend_ = true;
-}
+void Friend::GameStatutAfterAction(GameStatut& save) { rules::MeetFriend(save); }
 
 engine::Routine Friend::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
   PuzzleManager* pm = PuzzleManager::instance;

@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/resources.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/orientation.h"
 #include "game/tiles/template_ref.h"
 

@@ -8,7 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sorting_group.h"
 #include "game/tiles/key_door_to_world_color.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/orientation.h"
 #include "game/tiles/templates/piece_meshes.h"
 #include "game/tiles/templates/template_parts.h"
