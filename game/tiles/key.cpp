@@ -2,7 +2,7 @@
 
 #include "engine/render/sorting_group.h"
 #include "game/puzzle/rules/cell_rules.h"
-#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/tile_host.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
 #include "game/tiles/sprite_order.h"
@@ -45,13 +45,13 @@ void Key::ResetFloor() {
 void Key::GameStatutAfterAction(GameStatut& save) { rules::TakeKey(save, eKey, color); }
 
 engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
   double end = -1;
   co_await PickUpToSync(&end);
-  CharacterZunka* hero = pm->zunka.Get();
+  CharacterZunka* hero = pm->Hero();
   if (end < 0 || !hero) co_return;
   if (_key) {
     _key->HideShadow();
@@ -61,7 +61,7 @@ engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
     }
   }
   co_await PickUpRest(end);
-  if (CharacterZunka* h = pm->zunka.Get()) h->SetBool("Carry", true);
+  if (CharacterZunka* h = pm->Hero()) h->SetBool("Carry", true);
   pm->Character_SetTrigger("Run", 0);
   if (_keySpriteGroup) _keySpriteGroup->SetEnabled(false);
   if (_keySortingGroup) _keySortingGroup->sortingOrder = 2;
@@ -83,13 +83,13 @@ void Door::InitAssets() {
 void Door::GameStatutAfterAction(GameStatut& save) { rules::OpenDoor(save, eKey, color); }
 
 engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (!beforeSave.haveKey) co_return;
   pm->Character_SetTrigger("Idle", 1);
   pm->Character_SetTrigger("Throw", -1);
-  CharacterZunka* hero = pm->zunka.Get();
+  CharacterZunka* hero = pm->Hero();
   if (!hero) co_return;
   KeyDoorToWorldColor* thrown = nullptr;
   if (hero->anchor) thrown = hero->anchor->GetComponentInChildren<KeyDoorToWorldColor>(true);
@@ -97,7 +97,7 @@ engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
   // The condition captures by reference only: awaiters holding handles are not copied safely.
   engine::Ref<CharacterZunka> heroRef(hero);
   co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
-  if (!pm->zunka) co_return;
+  if (!pm->Hero()) co_return;
   GameObject* door = _onFloor.Get();
   hero->Burst(door ? door->transform().position() : Vector3(0, 0, 0));
   if (thrownRef && door) {

@@ -5,7 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/rules/cell_rules.h"
-#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/tile_host.h"
 #include "game/tiles/character.h"
 #include "toolkit/framework/coroutine_holder.h"
 #include "toolkit/motion/tween.h"
@@ -45,7 +45,7 @@ void Tresor::InitAssets() {
   gift->transform().SetParent(&_ground->transform(), false);
   gift->transform().SetLocalPosition({0, 0, 0});
   _initialScale = gift->transform().localScale();
-  if (PuzzleManager::instance) PuzzleManager::instance->giftReference = gift;
+  if (ITilePuzzle* pm = ITilePuzzle::current) pm->SetGiftReference(gift);
   Lay();
 }
 
@@ -84,7 +84,7 @@ void Tresor::ResetFloor() {
 void Tresor::GameStatutAfterAction(GameStatut& save) { rules::TakeTresor(save); }
 
 engine::Routine Tresor::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
@@ -101,7 +101,7 @@ engine::Routine Tresor::Fly() {
   if (!gift) co_return;
   float i = 0;
   Vector3 origin = gift->transform().position();
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   engine::Ref<Character> carrier(pm ? pm->GetFirstFriend() : nullptr);
   SetActive(ChildNamed(gift.Get(), "Shadow"), false);
   if (!carrier || !carrier->giftHanchor) {
@@ -155,7 +155,7 @@ void Friend::ResetFloor() {
   _coroutineFly = {};
   Character* c = _friend.Get();
   if (!c) return;
-  if (PuzzleManager::instance) PuzzleManager::instance->RemoveFollower(c);
+  if (ITilePuzzle* pm = ITilePuzzle::current) pm->RemoveFollower(c);
   c->isFollowing = false;
   c->transform().SetRotation(engine::Quaternion(1, 0, 0, 0));
   PlaceOnCell();
@@ -164,7 +164,7 @@ void Friend::ResetFloor() {
 void Friend::GameStatutAfterAction(GameStatut& save) { rules::MeetFriend(save); }
 
 engine::Routine Friend::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
@@ -196,7 +196,7 @@ engine::Routine Friend::Fly() {
   c->transform().SetEulerAngles({0, 0, engine::Random::Range(0.0f, 360.0f)});
   float spin = engine::Random::Range(180.0f, 360.0f);
   // The line may have moved the friend's parent; it flies in world space from now on.
-  c->transform().SetParent(PuzzleManager::instance ? &PuzzleManager::instance->transform() : nullptr, true);
+  c->transform().SetParent(ITilePuzzle::current ? &ITilePuzzle::current->PuzzleTransform() : nullptr, true);
   for (;;) {
     if (!c) co_return;
     Vector3 target = c->destination();
