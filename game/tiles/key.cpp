@@ -7,6 +7,8 @@
 #include "game/tiles/key_door_to_world_color.h"
 #include "game/tiles/sprite_order.h"
 #include "game/tiles/world_look.h"
+#include "toolkit/audio/global_sound_emmiter.h"
+#include "toolkit/motion/tween.h"
 
 namespace vardeno::brookmere::tile {
 
@@ -67,6 +69,25 @@ engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
   if (_keySortingGroup) _keySortingGroup->sortingOrder = 2;
 }
 
+namespace {
+// The door lies a little above its floor; opened, it sinks under it with the key in its hole.
+constexpr float DOOR_HEIGHT = 0.11f;
+constexpr float DOOR_SUNK = -0.2f;
+constexpr float DOOR_SINK_TIME = 0.5f;
+
+void PlayDoorSound(const Vector3& at) {
+  // Looked up on every opening: the resource store may have been emptied since the last one.
+  vardeno::tools::DataEnum_ClipBank open(engine::Resources::Load<vardeno::tools::ClipBank>(Door::SOUND_BANK),
+                                         Door::SOUND_OPEN);
+  vardeno::tools::DataEnum_SourceBank source;
+  vardeno::tools::GlobalSoundEmmiter::PlaySound(&open, &source, at, 1, nullptr, false, nullptr, nullptr);
+}
+}  // namespace
+
+void Door::ResetFloor() {
+  if (GameObject* obj = _onFloor.Get()) obj->transform().SetLocalPosition({0, DOOR_HEIGHT, 0});
+}
+
 void Door::InitAssets() {
   Ground::InitAssets();
   data::WorldSettings* world = World();
@@ -75,7 +96,7 @@ void Door::InitAssets() {
   if (!obj) return;
   _onFloor = obj;
   obj->transform().SetParent(&_ground->transform(), false);
-  obj->transform().SetLocalPosition({0, 0.11f, 0});
+  obj->transform().SetLocalPosition({0, DOOR_HEIGHT, 0});
   keyDoorToWorldColor = obj->GetComponent<KeyDoorToWorldColor>();
   if (keyDoorToWorldColor) keyDoorToWorldColor->ApplyColor(color);
 }
@@ -109,7 +130,16 @@ engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
     thrownRef->HideGround();
   }
   hero->SetBool("Carry", false);
-  pm->Character_SetTrigger("Run", 0);
+  // The opening must be plain to see: the door sinks out of the way, with its sound.
+  if (door) {
+    PlayDoorSound(door->transform().position());
+    engine::Ref<GameObject> sinking(door);
+    // The ease runs from 1 (closed) down to 0 (sunk).
+    co_await vardeno::tools::Tween::EasyIn(DOOR_SINK_TIME, [sinking](float left) {
+      if (sinking) sinking->transform().SetLocalPosition({0, DOOR_SUNK + (DOOR_HEIGHT - DOOR_SUNK) * left, 0});
+    });
+  }
+  if (pm->Hero()) pm->Character_SetTrigger("Run", 0);
 }
 
 }  // namespace vardeno::brookmere::tile
