@@ -177,6 +177,7 @@ void MainMenuUILink::MusicSnapshot(const char* name) const {
 }
 
 engine::Routine MainMenuUILink::DisplayWorld() {
+  _worldsShown = false;
   co_await engine::WaitFrame{};
   // The world view's own buttons wait under the title until the worlds are reached.
   if (GameObject* g = UI_NotOnLevel.Get()) g->SetActive(__state != EState::Home);
@@ -231,6 +232,7 @@ engine::Routine MainMenuUILink::DisplayWorld() {
       _limitX = _limitXWorld = g->transform().position().x;
       break;
     }
+  _worldsShown = true;
   co_await engine::WaitFrame{};
   for (auto& w : _worlds) RandomStart(w.Get());
   RefreshFocus();
@@ -632,7 +634,10 @@ void MainMenuUILink::RefreshFocus() {
   Ref<MainMenuUILink> self(this);
   auto addButtons = [&](GameObject* root) {
     if (!root || !root->activeInHierarchy()) return;
-    for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) targets.push_back(tools::FocusTarget::ForButton(b));
+    for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) {
+      targets.push_back(tools::FocusTarget::ForButton(b));
+      targets.back().group = 1;
+    }
   };
   switch (__state) {
     case EState::Home:

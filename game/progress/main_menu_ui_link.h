@@ -83,6 +83,8 @@ class MainMenuUILink : public engine::Component {
   const std::vector<engine::Ref<engine::GameObject>>& badges() const { return _numbers; }
   engine::GameObject* heroMarker() const { return _zunkaPrefab.Get(); }
   float limitX() const { return _limitX; }
+  // The world islands are built (or shown again) and placed.
+  bool worldsShown() const { return _worldsShown; }
   engine::Camera* camera() const;
   // The island a child would choose next: the first world with a level still to play, the
   // level carrying the hero marker.
@@ -136,6 +138,7 @@ class MainMenuUILink : public engine::Component {
   engine::Vector2 _previousMousePosition_0{0, 0};
   float _lastTouch = 0;
   int32_t _aimedLevel = 0;
+  bool _worldsShown = false;
   engine::Ref<engine::AudioSource> _sourceMusic;
   engine::RoutineHandle _displayLevel;
   int _sceneLoadedListener = 0;

@@ -96,12 +96,19 @@ bool FocusNavigation::Move(const Vector2& direction) {
     return false;
   }
   const Vector2 dir = glm::normalize(direction);
-  const Vector2 origin = from.center();
+  int best = Nearest(from.center(), dir, _targets[_focused].group);
+  if (best < 0) best = Nearest(from.center(), dir, -1);
+  if (best < 0) return false;
+  SetFocused(best);
+  return true;
+}
+
+int FocusNavigation::Nearest(const Vector2& origin, const Vector2& dir, int group) const {
   int best = -1;
   float bestScore = std::numeric_limits<float>::max();
   for (int i = 0; i < static_cast<int>(_targets.size()); ++i) {
     Rect r;
-    if (i == _focused || !Reachable(i, &r)) continue;
+    if (i == _focused || (group >= 0 && _targets[i].group != group) || !Reachable(i, &r)) continue;
     Vector2 d = r.center() - origin;
     float along = glm::dot(d, dir);
     if (along <= 0.5f) continue;
@@ -113,9 +120,7 @@ bool FocusNavigation::Move(const Vector2& direction) {
       best = i;
     }
   }
-  if (best < 0) return false;
-  SetFocused(best);
-  return true;
+  return best;
 }
 
 bool FocusNavigation::Activate() {

@@ -28,6 +28,9 @@ struct FocusTarget {
   // Where it stands now in screen pixels; none while it cannot be reached.
   std::function<std::optional<engine::Rect>()> screenRect;
   std::function<void()> activate;
+  // Targets of one group (a row of islands, a bar of buttons): a move stays inside the focused
+  // target's group while the group has a target that way.
+  int group = 0;
 
   // An interface button: its rectangle, and a press as by a pointer (only while interactable).
   static FocusTarget ForButton(engine::Button* button);
@@ -55,8 +58,8 @@ class FocusNavigation : public engine::Component {
   engine::GameObject* focused() const;
   const std::vector<FocusTarget>& targets() const { return _targets; }
   bool ringVisible() const;
-  // Moves to the nearest reachable target whose centre lies in that screen direction;
-  // false when there is none.
+  // Moves to the nearest reachable target whose centre lies in that screen direction, in the
+  // same group first; false when there is none.
   bool Move(const engine::Vector2& direction);
   // Runs the focused target's action; false when nothing is focused.
   bool Activate();
@@ -72,6 +75,7 @@ class FocusNavigation : public engine::Component {
 
  private:
   int IndexOf(engine::GameObject* object) const;
+  int Nearest(const engine::Vector2& origin, const engine::Vector2& direction, int group) const;
   bool Reachable(int index, engine::Rect* rect) const;
   void SetFocused(int index);
   void DrawRing() const;
