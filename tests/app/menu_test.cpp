@@ -36,12 +36,16 @@ namespace {
 
 class MenuTest : public testsupport::EngineTest {
  protected:
+  // A folder for pictures of the views (BROOKMERE_MENU_SCREENSHOTS=DIR build/bin/test_app).
+  static constexpr const char* SHOTS = "BROOKMERE_MENU_SCREENSHOTS";
+
   void SetUp() override {
     EngineTest::SetUp();
     MainMenuUILink::_wasLoaded = false;
     GlobalGameSettings::instance()->wasIntroductionDisplayed = false;
     PlatformConfig config;
-    config.headless = true;
+    // Drawn offscreen only when screenshots are asked for.
+    config.headless = std::getenv(SHOTS) == nullptr;
     std::string error;
     ASSERT_TRUE(Platform::Init(config, &error)) << error;
     brookmere::app::RegisterAll();
@@ -102,7 +106,7 @@ class MenuTest : public testsupport::EngineTest {
     return menu;
   }
   static void MaybeScreenshot(const char* name) {
-    if (const char* dir = std::getenv("BROOKMERE_MENU_SCREENSHOTS")) {
+    if (const char* dir = std::getenv(SHOTS)) {
       std::string error;
       Platform::SaveScreenshot(std::string(dir) + "/" + name + ".png", &error);
     }
@@ -232,7 +236,6 @@ TEST_F(MenuTest, ATapOnAWorldShowsItsLevelsWithBadgesGiftsFriendsAndTheHero) {
   };
   EXPECT_EQ(floorColour(menu->levels()[2].Get()), world->worldSettings->floorColorCheckerboard_1);
   EXPECT_FALSE(floorColour(menu->levels()[3].Get()) == world->worldSettings->floorColorCheckerboard_1);
-  MaybeScreenshot("level-view");
 }
 
 TEST_F(MenuTest, AWorldAlwaysGetsTheSameIslandsAndLevelZeroNeverTheFirstTemplate) {
@@ -375,6 +378,26 @@ TEST_F(MenuTest, TheGrownUpsButtonOpensTheGrownUpsEntry) {
   vardeno::brookmere::data::GrownUpsEntry::SetHandler(nullptr);
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(MenuTest, PicturesOfTheViews) {
+  if (!std::getenv(SHOTS)) GTEST_SKIP() << "set " << SHOTS << " to a folder to take them";
+  PlayerSave::SetLevelStatus(0, 0, EStatus::Complet);
+  PlayerSave::SetLevelStatus(0, 1, EStatus::Available);
+  MainMenuUILink* menu = Launch();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  Frames(30);
+  MaybeScreenshot("home");
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+  Key(EKeyCode::RightArrow);
+  Key(EKeyCode::LeftArrow);
+  Frames(30);
+  MaybeScreenshot("worlds");
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && !menu->UI_Back->activeSelf() == false; }));
+  Frames(90);
+  MaybeScreenshot("levels-world0");
 }
 
 }  // namespace
