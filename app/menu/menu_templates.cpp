@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/physics/box_collider.h"
@@ -37,8 +39,9 @@ std::shared_ptr<engine::Material> Flat(const Color& c, const char* name) {
 }
 
 // An island: a ring of surf, a sandy cliff and the grass top the menu paints in the world's
-// colour, stretched to `size` (width along x, depth along z).
-void IslandBody(GameObject* root, float width, float depth) {
+// colour, stretched to `size` (width along x, depth along z). Everything seen is under "Body",
+// which the island's animations move; the collider stays on the root. Returns the body.
+GameObject* IslandBody(GameObject* root, float width, float depth) {
   static auto surf = Flat(SURF, "Menu Surf");
   static auto cliff = Flat(CLIFF, "Menu Cliff");
   static auto sand = Flat(SAND, "Menu Sand");
@@ -46,20 +49,26 @@ void IslandBody(GameObject* root, float width, float depth) {
   static auto ring = engine::MeshBuilder::Cylinder(0.5f, 0.04f, 40);
   static auto block = engine::MeshBuilder::Cylinder(0.5f, 0.6f, 40);
   static auto top = engine::MeshBuilder::Cylinder(0.5f, 0.12f, 40);
-  GameObject* s = parts::Child(root, "Surf", {0, -0.6f, 0});
+  auto* animator = root->AddComponent<engine::Animator>();
+  animator->SetController(engine::Resources::Load<engine::AnimatorController>("Animations/Menu/Island"));
+  // A finished world keeps its dance while the level view hides it.
+  animator->keepAnimatorStateOnDisable = true;
+  parts::AddBox(root, {0, -0.2f, 0}, {width, 0.9f, depth});
+  GameObject* body = parts::Child(root, "Body");
+  GameObject* s = parts::Child(body, "Surf", {0, -0.6f, 0});
   s->transform().SetLocalScale({width * 1.12f, 1, depth * 1.14f});
   parts::AddMesh(s, ring, surf);
-  GameObject* c = parts::Child(root, "Cliff", {0, -0.32f, 0});
+  GameObject* c = parts::Child(body, "Cliff", {0, -0.32f, 0});
   c->transform().SetLocalScale({width, 1, depth});
   parts::AddMesh(c, block, cliff);
-  GameObject* b = parts::Child(root, "Beach", {0, -0.01f, 0});
+  GameObject* b = parts::Child(body, "Beach", {0, -0.01f, 0});
   b->transform().SetLocalScale({width * 0.98f, 1, depth * 0.98f});
   parts::AddMesh(b, ring, sand);
-  GameObject* g = parts::Child(root, "Floor", {0, 0.04f, 0.05f});
+  GameObject* g = parts::Child(body, "Floor", {0, 0.04f, 0.05f});
   g->tag = MainMenuUILink::FLOOR_TAG;
   g->transform().SetLocalScale({width * 0.84f, 1, depth * 0.8f});
   parts::AddMesh(g, top, grass);
-  parts::AddBox(root, {0, -0.2f, 0}, {width, 0.9f, depth});
+  return body;
 }
 
 struct Decor {
@@ -83,21 +92,22 @@ GameObject* WorldIsland(int world) {
   GameObject* root = GameObject::Create("World_0" + std::to_string(world));
   auto* island = root->AddComponent<UI_Island>();
   const float width = 6.5f + 0.4f * static_cast<float>(world % 2), depth = 4.6f;
-  IslandBody(root, width, depth);
+  GameObject* body = IslandBody(root, width, depth);
   island->collider = root->GetComponent<engine::BoxCollider>();
+  island->animator = root->GetComponent<engine::Animator>();
   root->AddComponent<engine::SortingGroup>();
   const float y = 0.12f;
   switch (world) {
-    case 1: Decorate(root, {{"Palm", {-1.9f, y, 0.9f}, 2.2f}, {"Bush", {1.6f, y, 0.6f}, 1.6f}, {"Rock", {0.4f, y, -1.2f}, 1.3f}}); break;
-    case 2: Decorate(root, {{"Tree", {-1.6f, y, 0.7f}, 2.2f}, {"Tree", {1.8f, y, 1.0f}, 1.8f}, {"Bush", {0.2f, y, -1.1f}, 1.4f}}); break;
-    case 3: Decorate(root, {{"Rocks", {-1.8f, y, 0.8f}, 2.0f}, {"Palm", {1.5f, y, 1.1f}, 2.0f}, {"Rock", {1.2f, y, -1.2f}, 1.2f}}); break;
-    case 4: Decorate(root, {{"Palm", {-2.0f, y, 1.0f}, 2.0f}, {"Palm", {2.0f, y, 0.9f}, 2.3f}, {"Bush", {-0.3f, y, -1.2f}, 1.5f}}); break;
-    default: Decorate(root, {{"Tree", {-1.7f, y, 0.9f}, 2.0f}, {"Rocks", {1.7f, y, 0.8f}, 1.8f}, {"Palm", {0.0f, y, 1.4f}, 2.4f}}); break;
+    case 1: Decorate(body, {{"Palm", {-1.9f, y, 0.9f}, 2.2f}, {"Bush", {1.6f, y, 0.6f}, 1.6f}, {"Rock", {0.4f, y, -1.2f}, 1.3f}}); break;
+    case 2: Decorate(body, {{"Tree", {-1.6f, y, 0.7f}, 2.2f}, {"Tree", {1.8f, y, 1.0f}, 1.8f}, {"Bush", {0.2f, y, -1.1f}, 1.4f}}); break;
+    case 3: Decorate(body, {{"Rocks", {-1.8f, y, 0.8f}, 2.0f}, {"Palm", {1.5f, y, 1.1f}, 2.0f}, {"Rock", {1.2f, y, -1.2f}, 1.2f}}); break;
+    case 4: Decorate(body, {{"Palm", {-2.0f, y, 1.0f}, 2.0f}, {"Palm", {2.0f, y, 0.9f}, 2.3f}, {"Bush", {-0.3f, y, -1.2f}, 1.5f}}); break;
+    default: Decorate(body, {{"Tree", {-1.7f, y, 0.9f}, 2.0f}, {"Rocks", {1.7f, y, 0.8f}, 1.8f}, {"Palm", {0.0f, y, 1.4f}, 2.4f}}); break;
   }
   // Shown by the menu: the flag of a finished world, the padlock of one not open yet.
-  GameObject* flag = parts::SpriteChild(root, "Complete", "Art/Menu/Flag", 20, {0.3f, y, 0.2f}, 2.6f);
+  GameObject* flag = parts::SpriteChild(body, "Complete", "Art/Menu/Flag", 20, {0.3f, y, 0.2f}, 2.6f);
   flag->SetActive(false);
-  GameObject* lock = parts::SpriteChild(root, "Locked", "Art/Menu/Lock", 20, {0.0f, y, -0.4f}, 2.6f);
+  GameObject* lock = parts::SpriteChild(body, "Locked", "Art/Menu/Lock", 20, {0.0f, y, -0.4f}, 2.6f);
   lock->SetActive(false);
   return root;
 }
@@ -107,15 +117,16 @@ GameObject* LevelIsland(int variant) {
   auto* island = root->AddComponent<UI_IslandLevel>();
   const float widths[] = {3.2f, 3.8f, 3.4f}, depths[] = {2.8f, 2.6f, 3.1f};
   const float width = widths[(variant - 1) % 3], depth = depths[(variant - 1) % 3];
-  IslandBody(root, width, depth);
+  GameObject* body = IslandBody(root, width, depth);
   island->collider = root->GetComponent<engine::BoxCollider>();
+  island->animator = root->GetComponent<engine::Animator>();
   root->AddComponent<engine::SortingGroup>();
   const float y = 0.12f;
   const char* art = variant == 1 ? "Bush" : variant == 2 ? "Palm" : "Rock";
-  Decorate(root, {{art, {width * 0.36f, y, depth * 0.26f}, variant == 2 ? 1.4f : 1.0f}});
-  island->anchorNumber = parts::Child(root, "AnchorNumber", {0, y, -0.2f});
-  island->anchorGift = parts::Child(root, "AnchorGift", {-width * 0.3f, y + 0.3f, 0.35f});
-  island->anchorCharacter = parts::Child(root, "AnchorCharacter", {width * 0.22f, y + 0.1f, -0.5f});
+  Decorate(body, {{art, {width * 0.36f, y, depth * 0.26f}, variant == 2 ? 1.4f : 1.0f}});
+  island->anchorNumber = parts::Child(body, "AnchorNumber", {0, y, -0.2f});
+  island->anchorGift = parts::Child(body, "AnchorGift", {-width * 0.3f, y + 0.3f, 0.35f});
+  island->anchorCharacter = parts::Child(body, "AnchorCharacter", {width * 0.22f, y + 0.1f, -0.5f});
   island->anchorCharacter->transform().SetLocalScale({1.6f, 1.6f, 1.6f});
   island->anchorGift->transform().SetLocalScale({1.4f, 1.4f, 1.4f});
   return root;

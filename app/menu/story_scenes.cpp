@@ -58,8 +58,7 @@ GameObject* Island(int world, const Vector3& at, bool flag) {
   GameObject* g = Instantiate(*t);
   g->transform().SetPosition(at);
   Paint(g, floor);
-  for (auto& c : g->children())
-    if (c->name == "Complete") c->SetActive(flag);
+  if (Transform* mark = g->transform().Find("Body/Complete")) mark->gameObject().SetActive(flag);
   return g;
 }
 

@@ -88,6 +88,15 @@ engine::Color Tinted(const engine::Color& c, const engine::Color& t) {
 
 float RandomPitch() { return engine::Random::Range(0.8f, 1.2f); }
 
+// The island's status marks ("Complete", "Locked") may sit anywhere under it.
+GameObject* FindNamed(GameObject* root, std::string_view name) {
+  if (!root) return nullptr;
+  if (root->name == name) return root;
+  for (auto& child : root->children())
+    if (GameObject* g = FindNamed(child.get(), name)) return g;
+  return nullptr;
+}
+
 int32_t IndexIn(const std::vector<Ref<GameObject>>& list, const GameObject* object) {
   for (size_t i = 0; i < list.size(); ++i)
     if (object && list[i].Get() == object) return static_cast<int32_t>(i);
@@ -209,13 +218,11 @@ engine::Routine MainMenuUILink::DisplayWorld() {
     EStatus status = PlayerSave::GetWorldStatus(i);
     if (status == EStatus::Locked) TintTree(g, colorLock);
     // The flag on an island says its world is done.
-    for (auto& child : g->children()) {
-      if (child->name == "Complete") child->SetActive(status == EStatus::Complet);
-      if (child->name == "Locked") {
-        // The padlock keeps its own colours on the darkened island.
-        child->SetActive(status == EStatus::Locked);
-        for (auto* sprite : child->GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->color = engine::Color::White();
-      }
+    if (GameObject* flag = FindNamed(g, "Complete")) flag->SetActive(status == EStatus::Complet);
+    if (GameObject* lock = FindNamed(g, "Locked")) {
+      // The padlock keeps its own colours on the darkened island.
+      lock->SetActive(status == EStatus::Locked);
+      for (auto* sprite : lock->GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->color = engine::Color::White();
     }
     if (status != EStatus::Complet) {
       SetTrigger(g, "Idle");

@@ -7,6 +7,7 @@
 #include "app/menu/menu_scene.h"
 #include "app/menu/story_scenes.h"
 #include "app/scene_registry.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -179,6 +180,23 @@ TEST_F(MenuTest, ADragScrollsTheWorldsGlidesAfterReleaseAndStopsAtTheLimits) {
   Frames(60);
   EXPECT_NEAR(cam.position().x, menu->offsetWorldIslandZ, 1e-3);
   EXPECT_EQ(menu->state(), State::World);
+}
+
+TEST_F(MenuTest, AWorldJustCompletedCheersTwoSecondsInAndOneDoneEarlierDancesAtOnce) {
+  PlayerSave::SetNewWorldStatus(0, EStatus::Complet);
+  PlayerSave::SetNewWorldStatus(1, EStatus::Complet);
+  PlayerSave::SetWorldComplet(1);
+  MainMenuUILink* menu = Launch();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  Frames(2);
+  auto state = [&](int world) { return menu->worlds()[world]->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0); };
+  EXPECT_TRUE(state(0).IsName("WorldIsland_Win_Idle"));
+  EXPECT_FALSE(state(1).IsName("Win"));
+  EXPECT_TRUE(state(2).IsName("Idle"));
+  for (int w : {0, 1}) EXPECT_TRUE(menu->worlds()[w]->transform().Find("Body/Complete")->gameObject().activeSelf());
+  EXPECT_FALSE(menu->worlds()[2]->transform().Find("Body/Complete")->gameObject().activeSelf());
+  Frames(60 * 2);
+  EXPECT_TRUE(state(1).IsName("Win"));
 }
 
 TEST_F(MenuTest, AReleaseFarFromThePressIsADragNotATap) {
