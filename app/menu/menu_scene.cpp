@@ -109,6 +109,8 @@ void BuildMenu(Scene&) {
   flight->worldOrientation = menu->cameraOrientationMenu;
   flight->menu = menu;
   flight->PlayIdle();
+  // Wide enough for the level to play and its neighbours on each side.
+  menu->fieldOfViewLevel = 9;
   // A soft grey-blue says "not yet" without turning the islands into black holes.
   menu->colorLock = Color(0.55f, 0.6f, 0.7f, 1);
   menu->audioFxTouchLevel = AudioClip::Load("sounds/touch");

@@ -135,7 +135,7 @@ GameObject* LevelIsland(int variant) {
 GameObject* Badge(int number) {
   GameObject* root = GameObject::Create("Number " + std::to_string(number));
   root->AddComponent<engine::SortingGroup>()->sortingOrder = 30;
-  parts::SpriteChild(root, "Badge", "Art/Menu/Badge_" + std::to_string(number), 0, {0, 0.35f, 0}, 2.4f);
+  parts::SpriteChild(root, "Badge", "Art/Menu/Badge_" + std::to_string(number), 0, {0, 0.62f, 0}, 2.4f);
   return root;
 }
 
