@@ -239,10 +239,10 @@ engine::Routine MainMenuUILink::DisplayWorld() {
       _limitX = _limitXWorld = g->transform().position().x;
       break;
     }
-  _worldsShown = true;
   co_await engine::WaitFrame{};
   for (auto& w : _worlds) RandomStart(w.Get());
   RefreshFocus();
+  _worldsShown = true;
 }
 
 engine::Routine MainMenuUILink::WinAfter(Ref<GameObject> island, float seconds) {

@@ -83,7 +83,7 @@ class MainMenuUILink : public engine::Component {
   const std::vector<engine::Ref<engine::GameObject>>& badges() const { return _numbers; }
   engine::GameObject* heroMarker() const { return _zunkaPrefab.Get(); }
   float limitX() const { return _limitX; }
-  // The world islands are built (or shown again) and placed.
+  // The world display has run to its end: islands built (or shown again), placed, focusable.
   bool worldsShown() const { return _worldsShown; }
   engine::Camera* camera() const;
   // The island a child would choose next: the first world with a level still to play, the

@@ -21,6 +21,7 @@
 #include "game/progress/player_save.h"
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_island.h"
+#include "game/puzzle/puzzle_manager.h"
 #include "tests/support/engine_test.h"
 #include "toolkit/input/focus_navigation.h"
 #include "toolkit/scenes/transition.h"
@@ -370,6 +371,54 @@ TEST_F(MenuTest, KeysAloneGoFromTheTitleToALevelAndBack) {
   Frames(10);
   Key(EKeyCode::Return);
   ASSERT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE; }));
+}
+
+TEST_F(MenuTest, ByKeysFromLaunchToAWonIslandAndBackToTheMenuWhichReadsTheSave) {
+  MainMenuUILink* menu = Launch();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
+  Frames(30);
+  Key(EKeyCode::Space);
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE; }));
+  auto* puzzle = FindObjectOfType<vardeno::brookmere::PuzzleManager>();
+  ASSERT_NE(puzzle, nullptr);
+  bool won = false;
+  puzzle->onEventJudged = [&](const auto&, vardeno::brookmere::EGameStatut s) {
+    won = won || s == vardeno::brookmere::EGameStatut::Win;
+  };
+  ScriptedInput walk;
+  for (int i = 0; i < 5; ++i) walk.KeyPress(20 * i, EKeyCode::RightArrow);
+  walk.KeyPress(120, EKeyCode::Space);
+  walk.Play();
+  ASSERT_TRUE(RunUntil([&] { return won; }, 60 * 20));
+  // What the puzzle's win records (the puzzle scene's own flow writes it), written whole.
+  PlayerSave::SetLevelStatus(PuzzleSettings::currentWorld, PuzzleSettings::currentLevel, EStatus::Complet);
+  PlayerSave::SetLevelStatus(PuzzleSettings::currentWorld, PuzzleSettings::currentLevel + 1, EStatus::Available);
+  PlayerSave::SetWorldPlayed(PuzzleSettings::currentWorld);
+  ASSERT_TRUE(PlayerSave::Save());
+  // The menu reads it back from the file.
+  PlayerSave::Forget();
+  ASSERT_TRUE(RunUntil([] { return !vardeno::tools::Transition::Instance()->loading(); }));
+  vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(brookmere::app::MENU_SCENE);
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::MENU_SCENE; }));
+  menu = FindObjectOfType<MainMenuUILink>();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown() && menu->state() == State::World; }));
+  auto* focus = menu->GetComponent<vardeno::tools::FocusNavigation>();
+  EXPECT_EQ(focus->focused(), menu->worlds()[0].Get());
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
+  EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Complet);
+  using vardeno::brookmere::data::UI_IslandLevel;
+  // Level 0 wears its badge, the hero stands on level 1, which has the focus.
+  EXPECT_TRUE(menu->badges()[0]->activeInHierarchy());
+  EXPECT_EQ(menu->badges()[0]->GetComponentInParent<UI_IslandLevel>(), menu->levels()[0]->GetComponent<UI_IslandLevel>());
+  EXPECT_EQ(menu->heroMarker()->GetComponentInParent<UI_IslandLevel>(), menu->levels()[1]->GetComponent<UI_IslandLevel>());
+  EXPECT_EQ(focus->focused(), menu->levels()[1].Get());
 }
 
 TEST_F(MenuTest, TheGrownUpsButtonOpensTheGrownUpsEntry) {
