@@ -76,7 +76,7 @@ Button* MakeButton(const std::string& name, Transform* parent, const char* art, 
 
 // The grown-ups' panel shown until the grown-ups' area is installed: a calm, empty card with a
 // way back.
-GameObject* MakeGrownUpsPanel(Transform* parent) {
+GameObject* MakeGrownUpsPanel(Transform* parent, Ref<MainMenuUILink> link) {
   RectTransform* panel = MakeRect("Grown-ups panel", parent, {0.5f, 0.5f}, {0, 0}, {0, 0});
   panel->StretchToParent();
   auto* veil = panel->gameObject().AddComponent<Image>();
@@ -84,11 +84,9 @@ GameObject* MakeGrownUpsPanel(Transform* parent) {
   RectTransform* card = MakeRect("Card", &panel->transform(), {0.5f, 0.5f}, {0, 0}, {640, 400});
   card->pivot = {0.5f, 0.5f};
   card->gameObject().AddComponent<Image>()->color = Color(0.97f, 0.95f, 0.9f, 1);
-  Ref<GameObject> self(&panel->gameObject());
-  Button* close = MakeButton("Close", &card->transform(), "Art/Menu/Back", {0, 1}, {20, -20}, {96, 96}, [self] {
-    if (GameObject* g = self.Get()) g->SetActive(false);
+  MakeButton("Close", &card->transform(), "Art/Menu/Back", {0, 1}, {20, -20}, {96, 96}, [link] {
+    if (MainMenuUILink* m = link.Get()) m->HideHomePanel();
   });
-  (void)close;
   panel->gameObject().SetActive(false);
   return &panel->gameObject();
 }
@@ -130,13 +128,13 @@ void BuildMenu(Scene&) {
   Button* play = MakeButton("Start", homeRoot, "Art/Menu/Play", {0.5f, 0}, {0, 90}, {230, 230}, [link] {
     if (MainMenuUILink* m = link.Get()) m->StartWorlds();
   });
-  GameObject* grownUpsPanel = MakeGrownUpsPanel(homeRoot);
-  Ref<GameObject> panel(grownUpsPanel);
-  MakeButton("Grown-ups", homeRoot, "Art/Menu/GrownUps", {1, 1}, {-16, -16}, {64, 64}, [panel] {
-    GrownUpsEntry::Open([panel] {
-      if (GameObject* g = panel.Get()) g->SetActive(true);
+  GameObject* grownUpsPanel = MakeGrownUpsPanel(homeRoot, link);
+  MakeButton("Grown-ups", homeRoot, "Art/Menu/GrownUps", {1, 1}, {-16, -16}, {64, 64}, [link] {
+    GrownUpsEntry::Open([link] {
+      if (MainMenuUILink* m = link.Get()) m->ShowHomePanel();
     });
   });
+  menu->homePanel = grownUpsPanel;
   // The panel covers the buttons: it is the last child, drawn on top.
   grownUpsPanel->transform().SetParent(homeRoot, false);
   menu->homeCanvas = home;

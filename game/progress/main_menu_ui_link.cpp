@@ -292,6 +292,20 @@ void MainMenuUILink::BackToMenu() {
   RefreshFocus();
 }
 
+void MainMenuUILink::ShowHomePanel() {
+  GameObject* panel = homePanel.Get();
+  if (!panel) return;
+  panel->SetActive(true);
+  RefreshFocus();
+}
+
+void MainMenuUILink::HideHomePanel() {
+  GameObject* panel = homePanel.Get();
+  if (!panel || !panel->activeSelf()) return;
+  panel->SetActive(false);
+  RefreshFocus();
+}
+
 void MainMenuUILink::BackToWorld() {
   if (__state == EState::Loading) return;
   StartRoutine(Couroutine_BackToWorld());
@@ -325,7 +339,10 @@ void MainMenuUILink::MoveCamera(const Vector2& delta) {
 void MainMenuUILink::LateUpdate() {
   // Back key: read here until the shared back-key stack takes the menu's views over.
   if (Input::GetKeyDown(engine::EKeyCode::Escape) || Input::GetKeyDown(engine::EKeyCode::Backspace)) {
-    if (__state == EState::World) {
+    GameObject* panel = homePanel.Get();
+    if (panel && panel->activeInHierarchy()) {
+      HideHomePanel();
+    } else if (__state == EState::World) {
       BackToMenu();
     } else if (__state == EState::Home) {
       _wasLoaded = false;
@@ -648,8 +665,12 @@ void MainMenuUILink::RefreshFocus() {
   };
   switch (__state) {
     case EState::Home:
-      addButtons(homeCanvas.Get());
-      initial = homeStartButton.Get();
+      if (GameObject* panel = homePanel.Get(); panel && panel->activeInHierarchy()) {
+        addButtons(panel);
+      } else {
+        addButtons(homeCanvas.Get());
+        initial = homeStartButton.Get();
+      }
       break;
     case EState::World:
       for (auto& w : _worlds) {
@@ -676,6 +697,11 @@ void MainMenuUILink::RefreshFocus() {
     default:
       break;
   }
+  // While the child steers by keys, a refresh within the same view (the islands finishing
+  // their build, a panel closing) leaves the focus where the child put it.
+  if (f->ringVisible())
+    for (const auto& t : targets)
+      if (t.object.Get() == f->focused()) initial = f->focused();
   f->SetTargets(std::move(targets), initial);
 }
 

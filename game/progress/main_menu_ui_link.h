@@ -47,6 +47,9 @@ class MainMenuUILink : public engine::Component {
   engine::Ref<engine::GameObject> homeCanvas;
   // The home view's start button: where the keyboard focus starts.
   engine::Ref<engine::GameObject> homeStartButton;
+  // A panel over the home view (the grown-ups' one): while it shows, the back key closes it
+  // instead of leaving, and the keys move among its buttons.
+  engine::Ref<engine::GameObject> homePanel;
   engine::Color colorLock{0, 0, 0, 1};
   float fieldOfViewWorld = 10;
   float fieldOfViewLevel = 6;
@@ -90,6 +93,10 @@ class MainMenuUILink : public engine::Component {
   // level carrying the hero marker.
   engine::GameObject* NextWorldIsland() const;
   engine::GameObject* NextLevelIsland() const;
+
+  // Shows the home panel and gives its buttons the keys; HideHomePanel gives them back.
+  void ShowHomePanel();
+  void HideHomePanel();
 
   // The three taps of the menu, also used by the keys.
   void ResolveClicOnIsland(engine::GameObject* hit);

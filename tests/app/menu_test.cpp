@@ -438,6 +438,19 @@ TEST_F(MenuTest, TheGrownUpsButtonOpensTheGrownUpsEntry) {
   EXPECT_EQ(menu->state(), State::Home);
   Tap(Centre(panel->children().front()->children().front().get()));
   EXPECT_FALSE(panel->activeSelf());
+  // By keys: the cog is reached from the start button, Escape closes the panel and does not
+  // leave the game.
+  auto* focus = menu->GetComponent<vardeno::tools::FocusNavigation>();
+  Key(EKeyCode::UpArrow);
+  Key(EKeyCode::RightArrow);
+  ASSERT_EQ(focus->focused(), button);
+  Key(EKeyCode::Return);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(focus->focused()->name, "Close");
+  Key(EKeyCode::Escape);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(Engine::Instance().quitRequested());
+  EXPECT_EQ(focus->focused(), menu->homeStartButton.Get());
   // The grown-ups' area hooks in.
   int opened = 0;
   vardeno::brookmere::data::GrownUpsEntry::SetHandler([&] { ++opened; });
