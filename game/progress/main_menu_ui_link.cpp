@@ -138,13 +138,14 @@ void MainMenuUILink::Start() {
   if (_wasLoaded) ForceCameraWorld();
   _wasLoaded = true;
   StartRoutine(MakeBadges());
-  if (!music.Item().Get() && music.trigger.empty()) {
-    // No music authored: the menu stays quiet.
-  } else {
+  if (music.Item().Get()) {
     engine::Camera* cam = camera();
     Vector3 at = cam ? cam->transform().position() : Vector3(0, 0, 0);
-    _sourceMusic = tools::GlobalSoundEmmiter::PlaySound(&music, nullptr, at, 1, nullptr, true, nullptr, nullptr);
+    // No source named: the bank's own default one.
+    const tools::DataEnum_SourceBank bankDefault;
+    _sourceMusic = tools::GlobalSoundEmmiter::PlaySound(&music, &bankDefault, at, 1, nullptr, true, nullptr, nullptr);
   }
+  if (_pendingSnapshot) MusicSnapshot(_pendingSnapshot);
   RefreshFocus();
 }
 
@@ -177,10 +178,12 @@ engine::Routine MainMenuUILink::MakeBadges() {
   }
 }
 
-void MainMenuUILink::MusicSnapshot(const char* name) const {
+void MainMenuUILink::MusicSnapshot(const char* name) {
   engine::AudioMixer* mixer = nullptr;
   if (const engine::AudioSource* s = _sourceMusic.Get())
     if (const engine::AudioMixerGroup* g = s->outputAudioMixerGroup.Get()) mixer = g->audioMixer();
+  // The scene-loaded notice comes before the music starts: the snapshot waits for it.
+  _pendingSnapshot = mixer ? nullptr : name;
   if (!mixer) return;
   if (engine::AudioMixerSnapshot* snapshot = mixer->FindSnapshot(name)) snapshot->TransitionTo(timeAudioTransition);
 }

@@ -85,6 +85,7 @@ class MainMenuUILink : public engine::Component {
   const std::vector<engine::Ref<engine::GameObject>>& levels() const { return _levels; }
   const std::vector<engine::Ref<engine::GameObject>>& badges() const { return _numbers; }
   engine::GameObject* heroMarker() const { return _zunkaPrefab.Get(); }
+  engine::AudioSource* musicSource() const { return _sourceMusic.Get(); }
   float limitX() const { return _limitX; }
   // The world display has run to its end: islands built (or shown again), placed, focusable.
   bool worldsShown() const { return _worldsShown; }
@@ -121,7 +122,7 @@ class MainMenuUILink : public engine::Component {
   engine::Routine RandomStartLater(engine::Ref<engine::GameObject> island);
   void ForceCameraWorld();
   void QuickCurtain();
-  void MusicSnapshot(const char* name) const;
+  void MusicSnapshot(const char* name);
   bool IsInputPressUp(engine::Vector2* position);
   bool IsInputDragged(engine::Vector2* delta);
   void ShiftHistory(const engine::Vector2& position);
@@ -149,6 +150,8 @@ class MainMenuUILink : public engine::Component {
   engine::Ref<engine::AudioSource> _sourceMusic;
   engine::RoutineHandle _displayLevel;
   int _sceneLoadedListener = 0;
+  // A snapshot asked for before the music started; taken when it starts.
+  const char* _pendingSnapshot = nullptr;
   int _focusListener = 0;
   std::vector<std::shared_ptr<engine::Material>> _materials;
 };

@@ -8,6 +8,7 @@
 #include "app/menu/story_scenes.h"
 #include "app/scene_registry.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -18,6 +19,7 @@
 #include "game/progress/global_game_settings.h"
 #include "game/progress/grown_ups_entry.h"
 #include "game/progress/main_menu_ui_link.h"
+#include "game/progress/menu_buttons.h"
 #include "game/progress/player_save.h"
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_island.h"
@@ -294,7 +296,16 @@ TEST_F(MenuTest, ALockedLevelRefusesWithItsSoundAndChangesNothing) {
 
 TEST_F(MenuTest, AnOpenLevelLoadsTheIntroductionTheFirstTimeAndThePuzzleAfterwards) {
   MainMenuUILink* menu = ToLevels(0);
+  // The menu's music plays under the "Menu" snapshot, and goes quiet when a level starts.
+  ASSERT_NE(menu->musicSource(), nullptr);
+  EXPECT_TRUE(menu->musicSource()->loop);
+  ASSERT_NE(menu->musicSource()->outputAudioMixerGroup.Get(), nullptr);
+  AudioMixer* mixer = menu->musicSource()->outputAudioMixerGroup->audioMixer();
+  ASSERT_NE(mixer, nullptr);
+  ASSERT_NE(mixer->currentSnapshot(), nullptr);
+  EXPECT_EQ(mixer->currentSnapshot()->name, "Menu");
   Tap(OnScreen(menu->levels()[0].Get()));
+  EXPECT_EQ(mixer->currentSnapshot()->name, "Mute");
   EXPECT_EQ(menu->state(), State::Loading);
   EXPECT_FALSE(PuzzleSettings::isFromSingleLevel);
   EXPECT_EQ(PuzzleSettings::currentWorld, 0);
@@ -419,6 +430,46 @@ TEST_F(MenuTest, ByKeysFromLaunchToAWonIslandAndBackToTheMenuWhichReadsTheSave) 
   EXPECT_EQ(menu->badges()[0]->GetComponentInParent<UI_IslandLevel>(), menu->levels()[0]->GetComponent<UI_IslandLevel>());
   EXPECT_EQ(menu->heroMarker()->GetComponentInParent<UI_IslandLevel>(), menu->levels()[1]->GetComponent<UI_IslandLevel>());
   EXPECT_EQ(focus->focused(), menu->levels()[1].Get());
+}
+
+TEST_F(MenuTest, TheLauncherHomeActionLeavesFromTheTitleAndGoesBackToItFromTheWorlds) {
+  MainMenuUILink* menu = ToWorlds();
+  auto* launcher = menu->GetComponent<vardeno::brookmere::data::LauncherHome>();
+  ASSERT_NE(launcher, nullptr);
+  launcher->GoLauncherHome();
+  EXPECT_EQ(menu->state(), State::Home);
+  EXPECT_FALSE(MainMenuUILink::_wasLoaded);
+  Frames(2);
+  // From the title: the launcher's scene, which in this game is the menu again, on its title.
+  launcher = FindObjectOfType<vardeno::brookmere::data::LauncherHome>();
+  launcher->GoLauncherHome();
+  ASSERT_TRUE(RunUntil([] {
+    auto* m = FindObjectOfType<MainMenuUILink>();
+    return m && m->worldsShown();
+  }));
+  EXPECT_EQ(ActiveScene(), brookmere::app::MENU_SCENE);
+  EXPECT_EQ(FindObjectOfType<MainMenuUILink>()->state(), State::Home);
+}
+
+TEST_F(MenuTest, AHomeButtonLoadsItsSceneOnceFromItsButtonOrTheBackKey) {
+  // On a screen of its own (the menu's title would take the back key to quit).
+  if (!SceneManager::IsRegistered("Menu test: empty")) SceneManager::Register("Menu test: empty", [](Scene&) {});
+  ASSERT_TRUE(SceneManager::LoadSceneAsync("Menu test: empty"));
+  Frames(1);
+  auto* home = GameObject::Create("Home button")->AddComponent<vardeno::brookmere::data::ButtonHome>();
+  home->scene = brookmere::app::END_SCENE;
+  Key(EKeyCode::Backspace);
+  EXPECT_TRUE(home->isLock);
+  EXPECT_TRUE(vardeno::tools::Transition::Instance()->loading());
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::END_SCENE; })) << ActiveScene();
+  ASSERT_TRUE(RunUntil([] { return !vardeno::tools::Transition::Instance()->loading(); }));
+  // A locked one does nothing.
+  home = GameObject::Create("Home button")->AddComponent<vardeno::brookmere::data::ButtonHome>();
+  home->scene = brookmere::app::MENU_SCENE;
+  home->isLock = true;
+  home->LaunchScene();
+  Frames(5);
+  EXPECT_FALSE(vardeno::tools::Transition::Instance()->loading());
 }
 
 TEST_F(MenuTest, TheGrownUpsButtonOpensTheGrownUpsEntry) {
