@@ -253,11 +253,6 @@ engine::Routine MainMenuUILink::WinAfter(Ref<GameObject> island, float seconds) 
   SetTrigger(island.Get(), "Win");
 }
 
-engine::Routine MainMenuUILink::RandomStartLater(Ref<GameObject> island) {
-  co_await engine::WaitFrame{};
-  RandomStart(island.Get());
-}
-
 void MainMenuUILink::UnlockCamera() {
   __state = EState::World;
   if (GameObject* g = UI_NotOnLevel.Get()) g->SetActive(true);
@@ -553,7 +548,8 @@ engine::Routine MainMenuUILink::DisplayLevel(Ref<GameObject> target) {
     Ref<engine::Animator> a(animator);
     while (a && engine::Time::time() - start < a->GetCurrentAnimatorStateInfo(0).length) co_await engine::WaitFrame{};
   }
-  if (transition) transition->gameObject().SetActive(false);
+  // A level tapped meanwhile may have started a scene change behind the same curtain.
+  if (transition && !transition->loading()) transition->gameObject().SetActive(false);
 }
 
 void MainMenuUILink::TintTree(GameObject* root, const engine::Color& tint) {
@@ -599,6 +595,7 @@ void MainMenuUILink::LaunchLevel(GameObject* target) {
   MusicSnapshot("Mute");
   GlobalGameSettings* catalogue = GlobalGameSettings::instance();
   tools::Transition* transition = tools::Transition::Instance();
+  if (!transition) return;
   if (catalogue->wasIntroductionDisplayed) {
     transition->LoadSceneByName_Transition(GAME_SCENE);
   } else {
@@ -632,7 +629,8 @@ engine::Routine MainMenuUILink::Couroutine_BackToWorld() {
     if (GameObject* g = l.Get()) engine::Destroy(g);
   _levels.clear();
   co_await StartRoutine(DisplayWorld());
-  if (tools::Transition* transition = tools::Transition::Instance()) transition->gameObject().SetActive(false);
+  if (tools::Transition* transition = tools::Transition::Instance(); transition && !transition->loading())
+    transition->gameObject().SetActive(false);
 }
 
 engine::GameObject* MainMenuUILink::NextWorldIsland() const {
@@ -740,9 +738,7 @@ void MenuCameraFlight::Update() {
   _t += engine::Time::deltaTime();
   float k = std::clamp(_t / std::max(duration, 0.001f), 0.0f, 1.0f);
   float e = tools::Tween::EasyOut(k);
-  // The flight ends where the world view begins, at the x the camera had.
-  Vector3 end = worldPosition;
-  transform().SetPosition(homePosition + (end - homePosition) * e);
+  transform().SetPosition(homePosition + (worldPosition - homePosition) * e);
   transform().SetEulerAngles(homeOrientation + (worldOrientation - homeOrientation) * e);
   if (k >= 1) {
     _flying = false;

@@ -119,7 +119,6 @@ class MainMenuUILink : public engine::Component {
   engine::Routine Couroutine_BackToWorld();
   engine::Routine MakeBadges();
   engine::Routine WinAfter(engine::Ref<engine::GameObject> island, float seconds);
-  engine::Routine RandomStartLater(engine::Ref<engine::GameObject> island);
   void ForceCameraWorld();
   void QuickCurtain();
   void MusicSnapshot(const char* name);

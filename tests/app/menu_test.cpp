@@ -311,7 +311,15 @@ TEST_F(MenuTest, AnOpenLevelLoadsTheIntroductionTheFirstTimeAndThePuzzleAfterwar
   EXPECT_EQ(PuzzleSettings::currentWorld, 0);
   EXPECT_EQ(PuzzleSettings::currentLevel, 0);
   EXPECT_TRUE(GlobalGameSettings::instance()->wasIntroductionDisplayed);
-  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
+  // Tapped while the level view's own quick curtain still plays: the scene change keeps its
+  // curtain up all the way.
+  bool curtainAlwaysUp = true;
+  ASSERT_TRUE(RunUntil([&] {
+    auto* t = vardeno::tools::Transition::Instance();
+    curtainAlwaysUp = curtainAlwaysUp && (!t->loading() || t->gameObject().activeInHierarchy());
+    return ActiveScene() == brookmere::app::INTRO_SCENE;
+  }));
+  EXPECT_TRUE(curtainAlwaysUp);
 
   // Back to the menu (as after a game): the worlds open at once, on the last world played.
   ASSERT_TRUE(RunUntil([] { return !vardeno::tools::Transition::Instance()->loading(); }));
