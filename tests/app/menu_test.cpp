@@ -202,6 +202,21 @@ TEST_F(MenuTest, AWorldJustCompletedCheersTwoSecondsInAndOneDoneEarlierDancesAtO
   EXPECT_TRUE(state(1).IsName("Win"));
 }
 
+TEST_F(MenuTest, AFingerDragsTheWorldsAndAFingerTapOpensOne) {
+  MainMenuUILink* menu = ToWorlds();
+  Transform& cam = Camera::main()->transform();
+  const float start = cam.position().x;
+  Play(ScriptedInput().Drag(0, {{900, 300}, {800, 300}, {700, 300}}, 1, 0));
+  Frames(60);
+  EXPECT_GT(cam.position().x, start);
+  Play(ScriptedInput().Drag(0, {{300, 300}, {600, 300}, {900, 300}, {1200, 300}}, 1, 0));
+  Frames(60);
+  EXPECT_NEAR(cam.position().x, menu->offsetWorldIslandZ, 1e-3);
+  Play(ScriptedInput().Tap(0, OnScreen(menu->worlds()[0].Get()), 0));
+  EXPECT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
+  EXPECT_EQ(menu->currentWorldID(), 0);
+}
+
 TEST_F(MenuTest, AReleaseFarFromThePressIsADragNotATap) {
   MainMenuUILink* menu = ToWorlds();
   Vector2 at = OnScreen(menu->worlds()[0].Get());
