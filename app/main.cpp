@@ -8,6 +8,7 @@
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
 
 using namespace brookmere;
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
   engine::Engine& eng = engine::Engine::Instance();
   engine::SceneManager::LoadSceneAsync(scene);
 
+  // Played live, a frame is drawn only where the screen changed, at the display's rate at most.
+  bool live = o.frames < 0;
+  engine::RenderSystem::SetRedrawOnlyChanges(live);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
       last = now;
     }
     eng.RunFrame(dt);
+    if (live) engine::Platform::WaitForNextFrame();
     ++frame;
   }
   int status = 0;

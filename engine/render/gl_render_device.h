@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// Whether a GL_RENDERER text names a rasteriser that runs on the CPU (Mesa's llvmpipe, ...).
+bool IsSoftwareRenderer(const std::string& description);
+
 class GlRenderDevice : public IRenderDevice {
  public:
   GlRenderDevice();
