@@ -364,7 +364,13 @@ bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::stri
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _samples = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
   if (_samples == 1) _samples = 0;
+  // A software rasteriser pays for every sample on the CPU; the art's edges are already
+  // smoothed in its textures, so there frames are drawn with one sample per pixel.
   _impl->keepsBackBuffer = IsSoftwareRenderer(DescribeContext());
+  if (_samples > 0 && _impl->keepsBackBuffer) {
+    Log::Info("Software renderer: multisampling off");
+    _samples = 0;
+  }
 
   glGenTextures(1, &_impl->white);
   glBindTexture(GL_TEXTURE_2D, _impl->white);
