@@ -10,6 +10,7 @@
 #include "engine/input/input_recorder.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
 
 using namespace brookmere;
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     timeline->Play();
   }
 
+  // Played live, a frame is drawn only where the screen changed, at the display's rate at most.
+  bool live = o.frames < 0;
+  engine::RenderSystem::SetRedrawOnlyChanges(live);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
       last = now;
     }
     eng.RunFrame(dt);
+    if (live) engine::Platform::WaitForNextFrame();
     ++frame;
   }
   recorder.Stop();
