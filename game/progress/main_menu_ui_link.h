@@ -103,6 +103,9 @@ class MainMenuUILink : public engine::Component {
   void ResolveClicOnIsland(engine::GameObject* hit);
   void LaunchLevel(engine::GameObject* target);
   void MoveCamera(const engine::Vector2& delta);
+  // One step back: closes the grown-ups' panel, leaves a world's levels, leaves the worlds, or
+  // quits from the home view. Escape reaches it through the back-key stack once no panel is open.
+  void Back();
 
   // Runs once, when the menu's scene has loaded: locks input and makes "runtime objects".
   void Awake() override;
