@@ -165,8 +165,8 @@ class MenuCameraFlight : public engine::Component {
  public:
   static constexpr const char* IDLE_STATE = "MainMenu_idle";
 
-  engine::Vector3 homePosition{27, 100, -100};
-  engine::Vector3 homeOrientation{45, 0, 0};
+  engine::Vector3 homePosition{27, 128, -122};
+  engine::Vector3 homeOrientation{45.8f, 0, 0};
   engine::Vector3 worldPosition{5, 50, -50};
   engine::Vector3 worldOrientation{45, 0, 0};
   float duration = 1.6f;
