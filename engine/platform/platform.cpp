@@ -36,6 +36,7 @@ struct PlatformState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::string renderer = "null";
+  bool vsync = false;  // the swap waits for the display
   std::chrono::steady_clock::time_point nextFrame{};
   std::FILE* frameLog = nullptr;
   int scenesLoaded = 0;
@@ -153,7 +154,8 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     gles = true;
   }
   SDL_GL_MakeCurrent(s.window, s.context);
-  if (config.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("No vsync on this display");
+  s.vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (config.vsync && !s.vsync) Log::Info("No vsync on this display");
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
 
   auto device = std::make_unique<GlRenderDevice>();
@@ -279,6 +281,12 @@ void Platform::WaitForNextFrame() {
     clock_gettime(CLOCK_REALTIME, &wall);
     std::fprintf(s.frameLog, "%lld %d %d\n", static_cast<long long>(wall.tv_sec) * 1000000000LL + wall.tv_nsec,
                  s.scenesLoaded, RenderSystem::lastFrameDrawn() ? 1 : 0);
+  }
+  // A frame shown with vsync has already waited for the display; sleeping as well could miss
+  // the next refresh.
+  if (s.vsync && RenderSystem::lastFrameDrawn()) {
+    s.nextFrame = now + period;
+    return;
   }
   if (s.nextFrame == Clock::time_point{} || now - s.nextFrame > period) s.nextFrame = now;
   s.nextFrame += period;
