@@ -333,7 +333,7 @@ void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
     }
     if (tracing) {
       // A quad joined to the previous batch adds no command: its material goes in explicitly.
-      uint64_t h = HashValues(HASH_SEED, item.material, item.material->color());
+      uint64_t h = HashValues(HASH_SEED, item.material, item.material->shader(), item.material->color());
       if (auto* sr = dynamic_cast<SpriteRenderer*>(item.renderer)) h = HashTexture(sr->sprite->texture().get(), h);
       else if (!dynamic_cast<MeshRenderer*>(item.renderer)) h = HashTexture(item.renderer->quadTexture(), h);
       TraceItem(*tracing, *pass, firstVertex, firstCommand, item.renderer, h);

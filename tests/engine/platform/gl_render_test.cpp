@@ -43,6 +43,7 @@ class GlRenderTest : public testsupport::EngineTest {
     if (!Platform::Init(config, &error)) GTEST_SKIP() << "no GL context in this environment: " << error;
   }
   void TearDown() override {
+    RenderSystem::SetRedrawOnlyChanges(false);
     EngineTest::TearDown();
     Platform::Shutdown();
   }
