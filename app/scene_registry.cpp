@@ -5,6 +5,7 @@
 #include "app/demo/engine_demo.h"
 #include "app/island_scene.h"
 #include "app/demo/transition_demo.h"
+#include "game/puzzle/game_scene.h"
 #include "game/tiles/templates/content_templates.h"
 #include "toolkit/scenes/transition_curtain.h"
 
@@ -15,6 +16,7 @@ void RegisterAll() {
   vardeno::brookmere::content::RegisterContentTemplates();
   // Until the menu and the game's flow exist, the game starts on the first island.
   RegisterIslandScene();
+  vardeno::brookmere::RegisterGameScene();
   RegisterEngineDemoScene();
   RegisterTransitionDemoScenes();
 }

@@ -219,7 +219,9 @@ void PuzzleManager::UpdateDrawMode() {
       _lastEmissionWaterPosition = at;
     }
   }
-  if (Draw(cell, _lastCursorPosition, InputWorldPositionRaw()) && _soundEmitter) _soundEmitter->PlayAudioClip("Draw");
+  int eventsBefore = _destinationEvents.Count();
+  if (Draw(cell, _lastCursorPosition, InputWorldPositionRaw()) && _soundEmitter)
+    _soundEmitter->PlayAudioClip(_destinationEvents.Count() < eventsBefore ? "Undo" : "Draw");
   _lastCursorPosition = cell;
   bool ended = Input::GetMouseButtonUp(0) || IsKeyBoardInput() ||
                (Input::touchSupported() && touchID >= 0 && EasyInputPhase() == engine::ETouchPhase::Ended);

@@ -15,6 +15,9 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "game/progress/progress_rules.h"
+#include "game/progress/puzzle_settings.h"
+#include "game/progress/ui_link.h"
 #include "game/puzzle/text_hash.h"
 #include "game/tiles/character.h"
 #include "game/tiles/level_import_settings.h"
@@ -85,6 +88,12 @@ void PuzzleManager::MakeCursors() {
 }
 
 void PuzzleManager::Awake() {
+  SetUp();
+  if (!_levelReady && onUnplayable)
+    onUnplayable(levelTexture ? "the level image " + levelName() + " cannot be imported" : "there is no level image");
+}
+
+void PuzzleManager::SetUp() {
   if (engine::Input::touchSupported()) engine::Input::SetSimulateMouseWithTouches(false);
 
   // The hero, from the template given in the scene or the shared hero template.
@@ -101,11 +110,12 @@ void PuzzleManager::Awake() {
 
   _anchor = &transform();
   instance = this;
-  _soundEmitter = engine::FindObjectOfType<vardeno::tools::SoundEmitter>();
+  _soundEmitter = sounds ? sounds.Get() : engine::FindObjectOfType<vardeno::tools::SoundEmitter>();
   _destination.Clear();
   _destinationEvents.Clear();
   _tmpInputs.clear();
 
+  if (!TakeSelection()) return;
   if (!levelTexture || !importSettings || !worldSettings) {
     engine::Log::Error("PuzzleManager: no level image, colour table or world settings to play");
     return;
@@ -134,7 +144,9 @@ void PuzzleManager::Awake() {
   InitFollowers(start);
   ResetLevelDraw();
   ResetLevelData();
-  engine::Time::SetTimeScale(1.0f);
+  data::PuzzleSettings::SetSpeedNormal();
+  StartSounds();
+  if (!isFromSingleLevel) data::progress::RecordPuzzleSetUp(worldID());
 }
 
 void PuzzleManager::OnDestroy() {
@@ -180,6 +192,8 @@ void PuzzleManager::GenerateLevel() {
   _map->ApplyFx(*worldSettings);
   _map->RimWater(*worldSettings);
   if (engine::Camera* cam = MainCamera()) cam->backgroundColor = worldSettings->backgroundColor;
+  if (waterRendererBackground && waterRendererBackground->sharedMaterial())
+    waterRendererBackground->sharedMaterial()->SetColor(worldSettings->waterColor);
 }
 
 void PuzzleManager::ResetLevelDraw() {
@@ -196,7 +210,8 @@ void PuzzleManager::ResetLevelDraw() {
 }
 
 void PuzzleManager::ResetLevelData() {
-  engine::Time::SetTimeScale(1.0f);
+  data::PuzzleSettings::SetSpeedNormal();
+  if (ui) ui->UpdateUISpeed();
   if (zunka) zunka->Reset();
   for (auto& f : _followers)
     if (f) f->Reset();
@@ -204,29 +219,10 @@ void PuzzleManager::ResetLevelData() {
   SetGameState(EGameState::Idle);
 }
 
-engine::Routine PuzzleManager::Win() {
-  _gameState = EGameState::Ending;
-  engine::Log::Info("Win ┏(･o･)┛♪┗ (･o･) ┓");
-  engine::Time::SetTimeScale(1.0f);
-  Character_ResetTrigger("Run", 0);
-  Character_SetTrigger("Win", 0);
-  co_return;
+void PuzzleManager::SetInventoryMode() {
+  inventoryPreviousState = _gameState;
+  _gameState = EGameState::Inventory;
 }
-
-engine::Routine PuzzleManager::Lose(bool isQuick) {
-  _gameState = EGameState::Ending;
-  engine::Log::Info("Game Over (╯°□°) ╯︵ ┻━┻");
-  Character_ResetTrigger("Run", 0);
-  Character_SetTrigger("Sad", 0);
-  if (!isQuick) co_await engine::WaitSeconds{1.2f};
-  // The curtain transition comes with the scene flow; the reset itself happens now.
-  ResetLevelData();
-}
-
-bool PuzzleManager::IsTresorAvailable() const { return true; }
-std::string PuzzleManager::UnQueueTresor() const { return DEFAULT_TRESOR; }
-bool PuzzleManager::IsFriendAvailable() const { return true; }
-std::string PuzzleManager::UnQueueFriend() const { return DEFAULT_FRIEND; }
 
 void PuzzleManager::IdleStep() {
   if (_destinationEvents.Count() >= 2 &&

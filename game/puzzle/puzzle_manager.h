@@ -21,6 +21,7 @@
 #include "game/puzzle/destination_event.h"
 #include "game/puzzle/gargabe_list.h"
 #include "game/puzzle/map_data.h"
+#include "game/progress/ui_link.h"
 #include "game/tiles/character.h"
 #include "toolkit/audio/sound_emitter.h"
 
@@ -38,6 +39,8 @@ namespace vardeno::brookmere {
 
 enum class EGameState : int32_t { Idle = 0, Drawing = 1, Play = 2, Inventory = 3, Ending = 4 };
 const char* GameStateName(EGameState s);
+
+class UILink;
 
 class PuzzleManager : public engine::Component {
   ENGINE_COMPONENT(PuzzleManager)
@@ -69,6 +72,21 @@ class PuzzleManager : public engine::Component {
   std::shared_ptr<engine::Material> cursorOK;
   std::shared_ptr<engine::Material> cursorKO;
   engine::Ref<engine::GameObject> giftReference;
+  // Shown when the level is won (may be none).
+  engine::Ref<engine::GameObject> uiWin;
+  // The sea backdrop, tinted with the world's water colour (may be none).
+  engine::Ref<engine::MeshRenderer> waterRendererBackground;
+  // The puzzle's own sounds ("Draw", "Undo", "Win", "Lose"); else the scene's first emitter.
+  engine::Ref<vardeno::tools::SoundEmitter> sounds;
+  // The on-screen controls (may be none).
+  engine::Ref<UILink> ui;
+  // Seconds of every mixer snapshot change.
+  float timeAudioTransition = 0.5f;
+  // Intro zoom: start factor of the field of view and seconds.
+  float fieldOfViewAnimationMaxCoef = 1.2f;
+  float animationFieldOfViewDuration = 0.45f;
+  // The music, kept alive across the puzzle's reloads.
+  static inline engine::Ref<engine::AudioSource> audioMusic;
 
   // Drawing.
   engine::Ref<engine::GameObject> cursor;
@@ -99,8 +117,18 @@ class PuzzleManager : public engine::Component {
   void GenerateLevel();
   void ResetLevelDraw();
   void ResetLevelData();
+  // Enters the inventory state without a word; the inventory restores the state it found.
+  void SetInventoryMode();
+  EGameState inventoryPreviousState = EGameState::Idle;
   engine::Routine Win();
   engine::Routine Lose(bool isQuick);
+  // ResetLevelData behind the curtain closing and opening again.
+  engine::Routine ResetLevelTransition();
+  // Prepares leaving the scene: normal time, the music fades out.
+  void OnExitToMenu();
+  // The world and level ids of the selection (world play).
+  int32_t worldID() const;
+  int32_t levelID() const;
   bool IsTresorAvailable() const;
   std::string UnQueueTresor() const;
   bool IsFriendAvailable() const;
@@ -142,11 +170,15 @@ class PuzzleManager : public engine::Component {
   void Character_ResetTrigger(std::string_view trigger, int who);
   bool isWalking() const { return _resolution.IsRunning(); }
 
+  // Called at the end of the wake when the level cannot be played, with the reason.
+  std::function<void(const std::string&)> onUnplayable;
   // Called after every event is judged on the walk (tools print it); cell, judgement.
   std::function<void(const DestinationEvent&, EGameStatut)> onEventJudged;
 
   // Runs once when the scene object wakes: builds and dresses the level and the cast.
   void Awake() override;
+  // Runs before the first frame, after every object woke: the intro zoom.
+  void Start() override;
   // Runs every frame: the state machine, then the injected keys move on.
   void Update() override;
   // Runs when the controller is destroyed with its scene: forgets the grid and itself.
@@ -157,6 +189,14 @@ class PuzzleManager : public engine::Component {
   void MakeCursors();
   void FrameCamera();
   void IdleStep();
+  // Wake steps that read the level selection and the save; false when nothing can be played.
+  bool TakeSelection();
+  void SetUp();
+  void StartSounds();
+  void PlaySound(const char* clip);
+  engine::Routine IntroZoom();
+  // The loss's moment of sadness before the curtain (also after a stopped walk).
+  static constexpr float QUICK_LOSS_BEAT = 0.5f;
 
   std::shared_ptr<MapData> _map;
   engine::Ref<engine::Transform> _anchor;

@@ -1,14 +1,46 @@
 #include "game/puzzle/puzzle_scene.h"
 
+#include "engine/core/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "toolkit/audio/audio_banks.h"
+#include "toolkit/audio/sound_emitter.h"
 
 namespace vardeno::brookmere {
 
+namespace {
+
+// The puzzle's own sounds, by the names the controller plays them with.
+vardeno::tools::SoundEmitter* MakeSounds() {
+  struct Recipe {
+    const char* name;
+    const char* bank;
+    const char* clip;
+  };
+  static constexpr Recipe RECIPES[] = {{"Draw", "Audio/Banks/Path", "draw_1"},
+                                       {"Undo", "Audio/Banks/Path", "undo"},
+                                       {"Win", "Audio/Banks/Puzzle", "win"},
+                                       {"Lose", "Audio/Banks/Puzzle", "lose"}};
+  engine::GameObject* g = engine::GameObject::Create("Puzzle Sounds");
+  auto* emitter = g->AddComponent<vardeno::tools::SoundEmitter>();
+  for (const Recipe& r : RECIPES) {
+    auto* bank = engine::Resources::Load<vardeno::tools::ClipBank>(r.bank);
+    if (!bank) continue;
+    vardeno::tools::PlayAudio recipe;
+    recipe._name = r.name;
+    recipe.play = vardeno::tools::DataEnum_ClipBank(bank, r.clip);
+    emitter->resource.push_back(std::move(recipe));
+  }
+  return emitter;
+}
+
+}  // namespace
+
 PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, data::LevelImportSettings* settings,
-                             data::WorldSettings* world) {
+                             data::WorldSettings* world,
+                             std::function<void(const std::string&)> onUnplayable) {
   PuzzleScene s;
   s.camera = engine::GameObject::Create("Main Camera");
   s.camera->tag = "MainCamera";
@@ -24,7 +56,7 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   sea->AddComponent<engine::MeshFilter>(engine::MeshBuilder::Plane({400, 400}));
   auto seaMaterial = std::make_shared<engine::Material>("Unlit/Color");
   seaMaterial->SetColor(world ? world->waterColor : engine::Color::FromBytes(40, 120, 220));
-  sea->AddComponent<engine::MeshRenderer>(seaMaterial);
+  auto* seaRenderer = sea->AddComponent<engine::MeshRenderer>(seaMaterial);
   sea->transform().SetPosition({0, FLOOR - 0.32f, 0});
 
   engine::GameObject* root = engine::GameObject::Create("Puzzle");
@@ -34,6 +66,9 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   s.puzzle->levelTexture = level;
   s.puzzle->importSettings = settings;
   s.puzzle->worldSettings = world;
+  s.puzzle->waterRendererBackground = seaRenderer;
+  s.puzzle->sounds = MakeSounds();
+  s.puzzle->onUnplayable = std::move(onUnplayable);
   auto floor = std::make_shared<engine::Material>("Unlit/Color");
   s.puzzle->baseMaterialFloor = floor;
   s.puzzle->cursorOK = std::make_shared<engine::Material>("Unlit/Color");

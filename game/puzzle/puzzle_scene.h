@@ -1,7 +1,9 @@
 #pragma once
 // The objects around one puzzle: the main camera, the sea and the puzzle controller, woken
 // on a level. Used by the game's island scene and by the level tool.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/render/texture.h"
@@ -18,6 +20,7 @@ struct PuzzleScene {
 
 // Builds in the scene under construction (or the active one). The input layer must be installed.
 PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, data::LevelImportSettings* settings,
-                             data::WorldSettings* world);
+                             data::WorldSettings* world,
+                             std::function<void(const std::string&)> onUnplayable = nullptr);
 
 }  // namespace vardeno::brookmere

@@ -187,8 +187,10 @@ TEST_F(Walk, EscapeDuringTheWalkEndsItAtOnceWithTheQuickLoss) {
   engine::Input::QueueEvent(engine::InputEvent::KeyDown(EKeyCode::Escape));
   Frames(1);
   EXPECT_TRUE(log.Contains(LOSE_LINE));
+  EXPECT_EQ(pm->gameState(), EGameState::Ending) << "the party is sad for a moment before the reset";
+  PlayToEnd();
   EXPECT_FALSE(pm->isWalking());
-  EXPECT_EQ(pm->gameState(), EGameState::Idle) << "the quick loss resets at once";
+  EXPECT_EQ(pm->gameState(), EGameState::Idle) << "then the island resets behind the curtain";
   EXPECT_EQ(PathCells().size(), 6u);
   EXPECT_TRUE(engine::Approximately(pm->zunka->transform().position(), pm->zunka->initialPosition));
   engine::Input::QueueEvent(engine::InputEvent::KeyUp(EKeyCode::Escape));
@@ -205,6 +207,7 @@ TEST_F(Walk, AResetDuringTheFriendsFlightPutsItBackOnItsCell) {
   ASSERT_TRUE(tile->isFlying());
   pm->SetKey(EKeyCode::Escape);
   Frames(2);
+  PlayToEnd();
   EXPECT_FALSE(tile->isFlying());
   EXPECT_EQ(pm->followerCount(), 0);
   EXPECT_FALSE(tile->character()->isFollowing);

@@ -1,0 +1,168 @@
+#include "game/progress/ui_link.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/progress/puzzle_settings.h"
+#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/costume_settings.h"
+#include "game/tiles/templates/art_sprites.h"
+
+namespace vardeno::brookmere {
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+void Show(engine::GameObject* g, bool shown) {
+  if (g && g->activeSelf() != shown) g->SetActive(shown);
+}
+template <class T>
+void Show(const engine::Ref<T>& c, bool shown) {
+  if (c) Show(&c->gameObject(), shown);
+}
+
+}  // namespace
+
+void UILink::Start() {
+  if (!puzzle) puzzle = PuzzleManager::instance;
+  if (puzzle) _listener = puzzle->switchGameState.Add([this](EGameState s) { SwitchGameState(s); });
+  auto key = [this](engine::EKeyCode k) {
+    return [this, k] {
+      if (puzzle && puzzle == PuzzleManager::instance) puzzle->SetKey(k);
+    };
+  };
+  if (Bt_Play) Bt_Play->onPointerDown.Add(key(engine::EKeyCode::Space));
+  if (Bt_ResetLevel) Bt_ResetLevel->onPointerDown.Add(key(engine::EKeyCode::Backspace));
+  if (Bt_StopLevel) Bt_StopLevel->onPointerDown.Add(key(engine::EKeyCode::Backspace));
+  if (Bt_Speed) Bt_Speed->onPointerDown.Add([this] { SwapSpeed(); });
+  if (Bt_Inventory) Bt_Inventory->onPointerDown.Add([this] {
+    if (puzzle && puzzle == PuzzleManager::instance) puzzle->SetInventoryMode();
+  });
+  Show(logoSpeedFast.Get(), false);
+  Show(Bt_Speed, false);
+  Show(Bt_StopLevel, false);
+  instance = this;
+  if (data::CostumeSettings::PlayerSettings::isInventoryNotication) DisplayInventoryNotification();
+  UpdateUISpeed();
+}
+
+void UILink::OnDestroy() {
+  // The puzzle may have gone first with the scene.
+  if (puzzle && puzzle == PuzzleManager::instance && _listener) puzzle->switchGameState.Remove(_listener);
+  if (instance == this) instance = nullptr;
+}
+
+void UILink::SwitchGameState(EGameState state) {
+  bool walking = state == EGameState::Play;
+  Show(Bt_StopLevel, walking);
+  Show(Bt_Speed, walking);
+  Show(Bt_Play, !walking);
+  Show(Bt_ResetLevel, !walking);
+  Show(Bt_Inventory, !walking);
+}
+
+void UILink::UpdateUISpeed() {
+  bool normal = data::PuzzleSettings::IsNormalGameSpeed();
+  Show(logoSpeedNormal.Get(), normal);
+  Show(logoSpeedFast.Get(), !normal);
+}
+
+void UILink::SwapSpeed() {
+  if (data::PuzzleSettings::IsNormalGameSpeed())
+    data::PuzzleSettings::SetSpeedUp();
+  else
+    data::PuzzleSettings::SetSpeedNormal();
+  UpdateUISpeed();
+}
+
+void UILink::HideControls() {
+  Show(Bt_Play, false);
+  Show(Bt_StopLevel, false);
+  Show(Bt_ResetLevel, false);
+  Show(Bt_Speed, false);
+}
+
+void UILink::ShowInventoryBt() { Show(Bt_Inventory, true); }
+
+void UILink::DisplayInventoryNotification() { Show(inventory_notfication.Get(), true); }
+
+engine::Routine UILink::ShowGift(engine::GameObject*, std::shared_ptr<engine::Sprite>) { co_return; }
+
+namespace {
+
+// A small finger needs 12 mm. A 7-inch 1280x800 tablet has 216 pixels per inch, so 12 mm
+// is 102 pixels; the canvas scales 1280x720 units by about 1.05 there, so 112 units are
+// enough. The buttons are a little larger.
+constexpr float BUTTON = 128;
+constexpr float MARGIN = 28;
+
+engine::RectTransform* Rect(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
+                            Vector2 size) {
+  GameObject* g = GameObject::Create(name, parent);
+  auto* rt = g->AddComponent<engine::RectTransform>();
+  rt->SetAnchors(anchor, anchor);
+  rt->pivot = anchor;
+  rt->anchoredPosition = position;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+engine::Image* Picture(engine::RectTransform* rt, const char* art, bool catchesPointers) {
+  auto* image = rt->gameObject().AddComponent<engine::Image>();
+  image->sprite = art::GetSprite(art);
+  image->preserveAspect = true;
+  image->raycastTarget = catchesPointers;
+  return image;
+}
+
+engine::Button* MakeButton(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
+                           const char* art) {
+  engine::RectTransform* rt = Rect(name, parent, anchor, position, {BUTTON, BUTTON});
+  auto* button = rt->gameObject().AddComponent<engine::Button>();
+  button->targetGraphic = Picture(rt, art, true);
+  return button;
+}
+
+}  // namespace
+
+UILink* BuildUILink(PuzzleManager* puzzle) {
+  GameObject* canvasObject = GameObject::Create("Puzzle UI");
+  canvasObject->AddComponent<engine::RectTransform>();
+  canvasObject->AddComponent<engine::Canvas>()->sortingOrder = 10;
+  auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {1280, 720};
+  scaler->matchWidthOrHeight = 0.5f;
+  engine::Transform* root = &canvasObject->transform();
+
+  auto* ui = canvasObject->AddComponent<UILink>();
+  ui->puzzle = puzzle;
+  const Vector2 bottomRight{1, 0}, bottomLeft{0, 0}, topRight{1, 1};
+  ui->Bt_Play = MakeButton("Bt_Play", root, bottomRight, {-MARGIN, MARGIN}, "Art/UI/Play");
+  ui->Bt_StopLevel = MakeButton("Bt_StopLevel", root, bottomRight, {-MARGIN, MARGIN}, "Art/UI/Stop");
+  ui->Bt_ResetLevel = MakeButton("Bt_ResetLevel", root, bottomLeft, {MARGIN, MARGIN}, "Art/UI/Reset");
+  ui->Bt_Speed = MakeButton("Bt_Speed", root, bottomRight, {-MARGIN * 2 - BUTTON, MARGIN}, "Art/UI/SpeedBack");
+  ui->Bt_Inventory = MakeButton("Bt_Inventory", root, topRight, {-MARGIN, -MARGIN}, "Art/UI/Inventory");
+  engine::Transform* speed = &ui->Bt_Speed->transform();
+  const Vector2 centre{0.5f, 0.5f};
+  ui->logoSpeedNormal = &Picture(Rect("Normal", speed, centre, {0, 0}, {BUTTON, BUTTON}), "Art/UI/SpeedNormal", false)
+                             ->gameObject();
+  ui->logoSpeedFast =
+      &Picture(Rect("Fast", speed, centre, {0, 0}, {BUTTON, BUTTON}), "Art/UI/SpeedFast", false)->gameObject();
+  GameObject* badge =
+      &Picture(Rect("Notification", &ui->Bt_Inventory->transform(), topRight, {8, 8}, {48, 48}), "Art/UI/Badge", false)
+           ->gameObject();
+  badge->SetActive(false);
+  ui->inventory_notfication = badge;
+  if (puzzle) {
+    engine::RectTransform* win = Rect("WinPanel", root, centre, {0, 40}, {512, 384});
+    Picture(win, "Art/UI/WinPanel", false);
+    win->gameObject().SetActive(false);
+    puzzle->uiWin = &win->gameObject();
+  }
+  return ui;
+}
+
+}  // namespace vardeno::brookmere

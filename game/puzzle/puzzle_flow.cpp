@@ -1,0 +1,205 @@
+// PuzzleManager, scene flow: the level selection and the save at wake, music and sounds,
+// the intro zoom, and what follows a win or a loss.
+#include <algorithm>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "game/progress/player_save.h"
+#include "game/progress/progress_rules.h"
+#include "game/progress/puzzle_settings.h"
+#include "game/progress/ui_link.h"
+#include "game/puzzle/game_scene.h"
+#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/world_settings.h"
+#include "toolkit/audio/global_sound_emmiter.h"
+#include "toolkit/audio/sound_emitter.h"
+#include "toolkit/framework/coroutine_holder.h"
+#include "toolkit/motion/tween.h"
+#include "toolkit/scenes/transition.h"
+
+namespace vardeno::brookmere {
+
+using data::PuzzleSettings;
+
+namespace {
+
+constexpr const char* MIXER = "Audio/MainMixer";
+constexpr const char* MUSIC_SOURCE = "MusicChannel";
+constexpr const char* AMBIANCE_SOURCE = "AmbianceChannel";
+constexpr float WIN_PANEL_SECONDS = 2.5f;
+constexpr float MUSIC_END_SECONDS = 0.4f;
+
+void Snapshot(const char* name, float seconds) {
+  auto* mixer = engine::Resources::Load<engine::AudioMixer>(MIXER);
+  if (engine::AudioMixerSnapshot* s = mixer ? mixer->FindSnapshot(name) : nullptr) s->TransitionTo(seconds);
+}
+
+// The music fades out and stops; it lives on the frame-task holder, past the scene.
+engine::Routine EndMusic(engine::Ref<engine::AudioSource> music, float seconds) {
+  float from = music ? music->volume : 0;
+  for (float t = 0; music && t < seconds; t += engine::Time::unscaledDeltaTime()) {
+    music->volume = from * (1 - t / seconds);
+    co_await engine::WaitFrame{};
+  }
+  if (music) {
+    music->Stop();
+    music->volume = from;
+  }
+  if (PuzzleManager::audioMusic == music.Get()) PuzzleManager::audioMusic = nullptr;
+}
+
+void LoadScene(const std::string& name) {
+  if (tools::Transition* t = tools::Transition::Instance()) t->LoadSceneByName_Transition(name);
+}
+
+}  // namespace
+
+int32_t PuzzleManager::worldID() const { return PuzzleSettings::currentWorld; }
+int32_t PuzzleManager::levelID() const { return PuzzleSettings::currentLevel; }
+
+bool PuzzleManager::TakeSelection() {
+  isFromSingleLevel = PuzzleSettings::isFromSingleLevel;
+  if (isFromSingleLevel) return true;
+  const data::WorldConfiguration::Level* level = PuzzleSettings::CurrentLevel();
+  data::WorldConfiguration* world = PuzzleSettings::configuration.Get();
+  if (!level || !world) {
+    engine::Log::Error("PuzzleManager: no level " + std::to_string(PuzzleSettings::currentLevel) + " in world " +
+                       std::to_string(PuzzleSettings::currentWorld));
+    return false;
+  }
+  levelTexture = level->level.Get();
+  if (levelTexture) {
+    if (levelTexture->name.empty()) levelTexture->name = level->level.name();
+    levelTexture->filterMode = engine::EFilterMode::Point;
+  }
+  worldSettings = world->worldSettings.Get();
+  collectedFriends.clear();
+  for (engine::GameObject* f : data::PlayerSave::GetFriendsCollected()) collectedFriends.push_back(f->name);
+  return true;
+}
+
+void PuzzleManager::StartSounds() {
+  if (!worldSettings) return;
+  if (!audioMusic && !worldSettings->music.empty()) {
+    engine::AudioSource* music = tools::GlobalSoundEmmiter::PlaySound(
+        engine::AudioClip::Load(worldSettings->music), engine::Vector3(0, 0, 0), 1, nullptr, true, nullptr, nullptr,
+        MUSIC_SOURCE);
+    if (music) {
+      music->transform().SetParent(nullptr, true);
+      engine::DontDestroyOnLoad(&music->gameObject());
+      audioMusic = music;
+    }
+  }
+  if (!worldSettings->ambiance.empty())
+    tools::GlobalSoundEmmiter::PlaySound(engine::AudioClip::Load(worldSettings->ambiance), engine::Vector3(0, 0, 0), 1,
+                                         nullptr, true, nullptr, nullptr, AMBIANCE_SOURCE);
+}
+
+void PuzzleManager::PlaySound(const char* clip) {
+  if (_soundEmitter) _soundEmitter->PlayAudioClip(clip);
+}
+
+void PuzzleManager::Start() {
+  if (_levelReady) StartRoutine(IntroZoom());
+}
+
+engine::Routine PuzzleManager::IntroZoom() {
+  engine::Camera* cam = MainCamera();
+  if (!cam) co_return;
+  engine::Ref<engine::Camera> camera(cam);
+  const float F = cam->fieldOfView, k = fieldOfViewAnimationMaxCoef, d = animationFieldOfViewDuration;
+  cam->fieldOfView = k * F;
+  for (float t = 0; camera && t < d; t += engine::Time::deltaTime()) {
+    camera->fieldOfView = k * F + (F - k * F) * std::clamp(tools::Tween::OutQuad(t / d, 3), 0.0f, 1.0f);
+    co_await engine::WaitFrame{};
+  }
+  if (camera) camera->fieldOfView = F;
+}
+
+engine::Routine PuzzleManager::Win() {
+  _gameState = EGameState::Ending;
+  engine::Log::Info("Win ┏(･o･)┛♪┗ (･o･) ┓");
+  PuzzleSettings::SetSpeedNormal();
+  Character_ResetTrigger("Run", 0);
+  Character_SetTrigger("Win", 0);
+  if (ui) ui->HideControls();
+  PlaySound("Win");
+  const GameStatut last = _destinationEvents[_destinationEvents.Count() - 1].save;
+  data::progress::EAfterWin next = data::progress::EAfterWin::NextLevel;
+  // Everything the win earns reaches the disk at once, before the celebration.
+  if (!isFromSingleLevel) next = data::progress::RecordWin(worldID(), levelID(), last.friend_, last.tresor);
+  if (last.tresor && ui) {
+    co_await ui->ShowGift(giftReference.Get(), isFromSingleLevel ? nullptr
+                                                                  : data::PlayerSave::GetGiftSpriteByLevel(worldID(), levelID()));
+    ui->HideControls();
+  }
+  if (uiWin) uiWin->SetActive(true);
+  co_await engine::WaitSeconds{WIN_PANEL_SECONDS};
+  if (isFromSingleLevel) {
+    co_await engine::WaitSeconds{0.2f};
+    co_return;
+  }
+  PuzzleSettings::currentLevel += 1;
+  if (next == data::progress::EAfterWin::NextLevel) {
+    Snapshot("Transition Game-Game", timeAudioTransition);
+    LoadScene(GAME_SCENE);
+    co_return;
+  }
+  OnExitToMenu();
+  LoadScene(next == data::progress::EAfterWin::Ending ? END_SCENE : MENU_SCENE);
+}
+
+engine::Routine PuzzleManager::Lose(bool isQuick) {
+  _gameState = EGameState::Ending;
+  engine::Log::Info("Game Over (╯°□°) ╯︵ ┻━┻");
+  Character_ResetTrigger("Run", 0);
+  Character_SetTrigger("Sad", 0);
+  PlaySound("Lose");
+  // A stopped walk is sad too: the party shows it for a moment before the curtain hides it.
+  co_await engine::WaitSeconds{isQuick ? QUICK_LOSS_BEAT : 1.2f};
+  co_await ResetLevelTransition();
+}
+
+engine::Routine PuzzleManager::ResetLevelTransition() {
+  tools::Transition* t = tools::Transition::Instance();
+  if (!t || t->loading()) {
+    ResetLevelData();
+    co_return;
+  }
+  co_await t->InOut([this] { ResetLevelData(); }, 0.2f, nullptr);
+}
+
+void PuzzleManager::OnExitToMenu() {
+  engine::Time::SetTimeScale(1.0f);
+  if (audioMusic) tools::CoroutineHolder::HoldCoroutine(EndMusic(audioMusic, MUSIC_END_SECONDS));
+  Snapshot("Mute", timeAudioTransition);
+}
+
+bool PuzzleManager::IsTresorAvailable() const {
+  return isFromSingleLevel || !data::PlayerSave::IsGiftCollected(worldID(), levelID());
+}
+
+std::string PuzzleManager::UnQueueTresor() const { return DEFAULT_TRESOR; }
+
+bool PuzzleManager::IsFriendAvailable() const {
+  return isFromSingleLevel || !data::PlayerSave::IsFriendCollected(worldID(), levelID());
+}
+
+std::string PuzzleManager::UnQueueFriend() const {
+  if (isFromSingleLevel) return DEFAULT_FRIEND;
+  const data::WorldConfiguration::Level* level = PuzzleSettings::CurrentLevel();
+  if (!level || !level->hasFriend()) {
+    engine::Log::Error("Friend Missing !!!!");
+    return DEFAULT_FRIEND;
+  }
+  return level->FriendName();
+}
+
+}  // namespace vardeno::brookmere

@@ -1,0 +1,208 @@
+// The puzzle scene "2 - Game" as the game plays it: loaded from the level selection, won and
+// lost through scripted input, its progress read back from the save file, and the scenes it
+// moves on to.
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "game/progress/global_game_settings.h"
+#include "game/progress/player_save.h"
+#include "game/progress/puzzle_settings.h"
+#include "game/puzzle/game_scene.h"
+#include "tests/game/support/puzzle_fixture.h"
+#include "toolkit/scenes/transition.h"
+
+namespace {
+
+using namespace puzzletest;
+namespace bd = vardeno::brookmere::data;
+using bm::EGameState;
+using engine::EKeyCode;
+using engine::LogCapture;
+
+// The test world's level and the walk that wins it: the only place the tests know them.
+// A key, its door, and one cell past the door.
+const std::vector<std::string> LEVEL = {"~~~~~~~", "~S.aA.~", "~~~~~~~"};
+const std::vector<bm::EKey> LEGEND = {bm::EKey::Circle};
+const std::string WINNING_WALK = "RRRR";
+
+const char* WIN_LINE = "Win ┏(･o･)┛♪┗ (･o･) ┓";
+
+class GameFlow : public PuzzleTest {
+ protected:
+  void SetUp() override {
+    PuzzleTest::SetUp();
+    bd::PlayerSave::SetPath("");
+    bm::GameSceneSetup() = {};
+    bm::GameSceneSetup().importSettings = MakeImportSettings();
+    bm::RegisterGameScene();
+    for (const char* name : {bm::MENU_SCENE, bm::END_SCENE})
+      engine::SceneManager::Register(name, [this, name](engine::Scene&) { loaded.push_back(name); });
+  }
+  void TearDown() override {
+    bm::GameSceneSetup() = {};
+    PuzzleTest::TearDown();
+  }
+
+  // Worlds of that many copies of the test level each, named "W<world>_L<level>".
+  void Catalogue(const std::vector<int>& levelsPerWorld) {
+    auto* catalogue = engine::Resources::CreateInstance<bd::GlobalGameSettings>();
+    bd::WorldSettings* look = MakeWorld();
+    for (size_t w = 0; w < levelsPerWorld.size(); ++w) {
+      auto* world = engine::Resources::CreateInstance<bd::WorldConfiguration>();
+      world->worldSettings.Set(look);
+      for (int l = 0; l < levelsPerWorld[w]; ++l) {
+        bd::WorldConfiguration::Level level;
+        level.level.Set(Paint(LEVEL, LEGEND, "W" + std::to_string(w) + "_L" + std::to_string(l)));
+        world->levels.push_back(std::move(level));
+      }
+      catalogue->worlds.emplace_back(world);
+    }
+    bd::GlobalGameSettings::SetInstance(catalogue);
+  }
+
+  // As the menu does: the selection, then "2 - Game" through the transition.
+  void Launch(int world, int level) {
+    for (int i = 0; i < 60 * 10 && vardeno::tools::Transition::Instance()->loading(); ++i) Frames(1);
+    bd::PuzzleSettings::SelectWorld(world);
+    bd::PuzzleSettings::SelectLevel(world, level);
+    vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(bm::GAME_SCENE);
+    WaitForPuzzle(nullptr);
+  }
+  // Runs frames until a puzzle other than `old` is up and the curtain is open.
+  void WaitForPuzzle(bm::PuzzleManager* old, int maxFrames = 60 * 20) {
+    for (int i = 0; i < maxFrames; ++i) {
+      auto* t = vardeno::tools::Transition::Instance();
+      if (bm::PuzzleManager::instance && bm::PuzzleManager::instance != old && !t->loading()) break;
+      Frames(1);
+    }
+    pm = bm::PuzzleManager::instance;
+  }
+  // The walk typed on the keyboard, then Space, as the engine's input script.
+  static engine::ScriptedInput Typed(const std::string& moves) {
+    engine::ScriptedInput s;
+    int frame = 0;
+    for (char c : moves) {
+      s.KeyPress(frame, c == 'U'   ? EKeyCode::UpArrow
+                        : c == 'D' ? EKeyCode::DownArrow
+                        : c == 'L' ? EKeyCode::LeftArrow
+                                   : EKeyCode::RightArrow);
+      frame += 10;
+    }
+    s.KeyPress(frame + 10, EKeyCode::Space);
+    return s;
+  }
+  // Plays the script and runs until the scene moves on (a new puzzle or another scene).
+  void PlayAndWaitForNext(const engine::ScriptedInput& script) {
+    bm::PuzzleManager* old = pm;
+    size_t scenes = loaded.size();
+    script.Play();
+    for (int i = 0; i < 60 * 30 && loaded.size() == scenes; ++i) {
+      if (bm::PuzzleManager::instance && bm::PuzzleManager::instance != old &&
+          !vardeno::tools::Transition::Instance()->loading())
+        break;
+      Frames(1);
+    }
+    pm = bm::PuzzleManager::instance;
+  }
+  // The save as the file says (the object in memory is dropped first).
+  static bd::EStatus FileStatus(int world, int level) {
+    bd::PlayerSave::Forget();
+    return bd::PlayerSave::GetLevelStatus(world, level);
+  }
+
+  std::vector<std::string> loaded;
+};
+
+TEST_F(GameFlow, WinningLevelZeroSavesItAndLoadsTheNextLevel) {
+  Catalogue({3});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(pm->levelName(), "W0_L0");
+  LogCapture log;
+  PlayAndWaitForNext(Typed(WINNING_WALK));
+  EXPECT_TRUE(log.Contains(WIN_LINE));
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(pm->levelName(), "W0_L1") << "the next level loads through the transition";
+  EXPECT_EQ(bd::PuzzleSettings::currentLevel, 1);
+  EXPECT_EQ(FileStatus(0, 0), bd::EStatus::Complet);
+  EXPECT_EQ(FileStatus(0, 1), bd::EStatus::Available);
+  EXPECT_EQ(FileStatus(0, 2), bd::EStatus::Locked);
+}
+
+TEST_F(GameFlow, TheWinReachesTheDiskInOneSaveBeforeTheCelebration) {
+  Catalogue({2});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  Typed(WINNING_WALK).Play();
+  for (int i = 0; i < 60 * 20 && pm->gameState() != EGameState::Ending; ++i) Frames(1);
+  ASSERT_EQ(pm->gameState(), EGameState::Ending);
+  Frames(2);
+  ASSERT_NE(pm->uiWin, nullptr);
+  EXPECT_TRUE(pm->uiWin->activeSelf()) << "the win panel shows";
+  // A game closed now, during the panel's wait, keeps the whole win.
+  EXPECT_EQ(FileStatus(0, 0), bd::EStatus::Complet);
+  EXPECT_EQ(FileStatus(0, 1), bd::EStatus::Available);
+}
+
+TEST_F(GameFlow, ALossKeepsThePathAndComesBackBehindTheCurtain) {
+  Catalogue({2});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  std::vector<std::pair<vardeno::tools::TransitionState, EGameState>> curtain;
+  vardeno::tools::Transition::Instance()->AddListener(
+      [&](vardeno::tools::Transition*, const vardeno::tools::TransitionEvent& e) {
+        curtain.emplace_back(e.state, pm->gameState());
+      });
+  Typed("R").Play();  // stops before the key: the door stays shut
+  for (int i = 0; i < 60 * 5 && pm->gameState() != EGameState::Play; ++i) Frames(1);
+  PlayToEnd();
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_EQ(PathCells().size(), 2u) << "the drawn path survives the loss";
+  auto at = [&](vardeno::tools::TransitionState s) {
+    for (auto& [state, game] : curtain)
+      if (state == s) return game;
+    return EGameState::Drawing;
+  };
+  EXPECT_EQ(at(vardeno::tools::TransitionState::Closed), EGameState::Ending) << "the reset waits for the curtain";
+  EXPECT_EQ(at(vardeno::tools::TransitionState::Open), EGameState::Idle);
+  EXPECT_EQ(bm::PuzzleManager::instance, pm) << "the scene is not reloaded";
+  EXPECT_EQ(FileStatus(0, 0), bd::EStatus::Available);
+}
+
+TEST_F(GameFlow, TheLastLevelOfTheLastWorldShowsTheEndingOnceThenTheMenu) {
+  Catalogue({1, 1});
+  bd::PlayerSave::SetNewWorldStatus(0, bd::EStatus::Complet);
+  Launch(1, 0);
+  PlayAndWaitForNext(Typed(WINNING_WALK));
+  EXPECT_EQ(loaded, std::vector<std::string>{bm::END_SCENE});
+  EXPECT_TRUE(bd::GlobalGameSettings::instance()->wasEndingDisplayed);
+
+  Launch(1, 0);
+  PlayAndWaitForNext(Typed(WINNING_WALK));
+  EXPECT_EQ(loaded, (std::vector<std::string>{bm::END_SCENE, bm::MENU_SCENE}));
+}
+
+TEST_F(GameFlow, AWorldCompletedWhileOthersAreNotGoesBackToTheMenu) {
+  Catalogue({1, 2});
+  Launch(0, 0);
+  PlayAndWaitForNext(Typed(WINNING_WALK));
+  EXPECT_EQ(loaded, std::vector<std::string>{bm::MENU_SCENE});
+  bd::PlayerSave::Forget();
+  EXPECT_EQ(bd::PlayerSave::GetWorldStatus(0), bd::EStatus::Complet);
+}
+
+TEST_F(GameFlow, ALevelThatCannotBeImportedGoesBackToTheMenu) {
+  Catalogue({1});
+  bd::GlobalGameSettings::instance()->world(0)->levels[0].level.Set(Paint({"~~~~~~", "~Sa.A~", "~~~~~~"}, {}, "No_Legend"));
+  LogCapture log;
+  bd::PuzzleSettings::SelectWorld(0);
+  bd::PuzzleSettings::SelectLevel(0, 0);
+  vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(bm::GAME_SCENE);
+  for (int i = 0; i < 60 * 10 && loaded.empty(); ++i) Frames(1);
+  EXPECT_TRUE(log.ContainsSubstring("Level cannot be played: "));
+  EXPECT_EQ(loaded, std::vector<std::string>{bm::MENU_SCENE});
+}
+
+}  // namespace
