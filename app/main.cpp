@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "app/game_start.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/input/input_recorder.h"
 #include "engine/platform/platform.h"
+#include "game/puzzle/game_scene.h"
+#include "toolkit/scenes/transition.h"
 
 using namespace brookmere;
 
@@ -31,7 +35,12 @@ int main(int argc, char** argv) {
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
 
   app::RegisterAll();
-  std::string scene = o.scene.empty() ? app::StartSceneName() : o.scene;
+  bool puzzleStart = false;
+  if (!app::PreparePuzzleStart(o, &puzzleStart, &error)) {
+    std::fprintf(stderr, "brookmere: %s\n", error.c_str());
+    return 2;
+  }
+  std::string scene = puzzleStart ? vardeno::brookmere::GAME_SCENE : o.scene.empty() ? app::StartSceneName() : o.scene;
   if (!engine::SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "brookmere: no scene named '%s'\n", scene.c_str());
     return 2;
@@ -50,7 +59,16 @@ int main(int argc, char** argv) {
   }
   engine::Log::Info("Renderer: " + engine::Platform::rendererDescription());
   engine::Engine& eng = engine::Engine::Instance();
-  engine::SceneManager::LoadSceneAsync(scene);
+  std::unique_ptr<engine::InputRecorder> recorder;
+  if (!app::StartInputOptions(o, &recorder, &error)) {
+    std::fprintf(stderr, "brookmere: %s\n", error.c_str());
+    engine::Platform::Shutdown();
+    return 2;
+  }
+  if (puzzleStart)
+    vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(scene);
+  else
+    engine::SceneManager::LoadSceneAsync(scene);
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -67,7 +85,8 @@ int main(int argc, char** argv) {
     eng.RunFrame(dt);
     ++frame;
   }
-  int status = 0;
+  int status = vardeno::brookmere::GameSceneExitStatus();
+  if (recorder) recorder->Stop();
   if (!o.screenshot.empty()) {
     if (engine::Platform::SaveScreenshot(o.screenshot, &error)) {
       engine::Log::Info("Screenshot written to " + o.screenshot + " after frame " + std::to_string(frame));

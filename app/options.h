@@ -17,6 +17,15 @@ struct Options {
   std::string screenshot;
   int width = 1280;
   int height = 720;
+  // --play WORLD LEVEL (ids from 0); -1 when not given.
+  int playWorld = -1;
+  int playLevel = -1;
+  // --level FILE.png [--world NAME]: single-level play.
+  std::string levelFile;
+  std::string levelWorld;
+  // --input SCRIPT, --record FILE: the engine's text input format.
+  std::string inputScript;
+  std::string recordFile;
 };
 
 // Parses argv; on a bad option returns none and sets error.
