@@ -109,10 +109,14 @@ Vector2Int PuzzleManager::InputWorldPosition() {
       return _pathHeadLocation + ARROW_STEPS[i];
     }
   Vector2 p(-1, -1);
-  if (Input::mousePresent())
+  if (Input::mousePresent()) {
+    if (Input::GetMouseButtonDown(0) && IsPressOnHero(Input::mousePosition())) return _pathTailLocation;
     p = InputWorldPosition(Input::mousePosition(), false);
-  else if (Input::touchCount() > 0)
-    p = InputWorldPosition(Input::touches()[0].position, false);
+  } else if (Input::touchCount() > 0) {
+    const engine::Touch& t = Input::touches()[0];
+    if (t.phase == engine::ETouchPhase::Began && IsPressOnHero(t.position)) return _pathTailLocation;
+    p = InputWorldPosition(t.position, false);
+  }
   return RoundCell(p);
 }
 

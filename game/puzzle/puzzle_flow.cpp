@@ -182,6 +182,19 @@ void PuzzleManager::OnExitToMenu() {
   Snapshot("Mute", timeAudioTransition);
 }
 
+bool PuzzleManager::IsPressOnHero(engine::Vector2 point) const {
+  engine::Camera* cam = MainCamera();
+  if (!cam || !zunka || !_map) return false;
+  // Only before the walk, while the hero waits on his start cell.
+  if (_gameState == EGameState::Play || _gameState == EGameState::Ending) return false;
+  engine::Vector3 feet = zunka->transform().position();
+  engine::Vector3 left = cam->WorldToScreenPoint(feet - engine::Vector3(HERO_FIGURE_HALF_WIDTH, 0, 0));
+  engine::Vector3 right = cam->WorldToScreenPoint(feet + engine::Vector3(HERO_FIGURE_HALF_WIDTH, 0, 0));
+  engine::Vector3 top = cam->WorldToScreenPoint(feet + engine::Vector3(0, HERO_FIGURE_HEIGHT, 0));
+  return point.x >= left.x && point.x <= right.x && point.y >= std::min(left.y, top.y) &&
+         point.y <= std::max(left.y, top.y);
+}
+
 bool PuzzleManager::IsTresorAvailable() const {
   return isFromSingleLevel || !data::PlayerSave::IsGiftCollected(worldID(), levelID());
 }

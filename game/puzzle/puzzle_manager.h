@@ -142,6 +142,11 @@ class PuzzleManager : public engine::Component {
   void UpdateCursorPosition(engine::Vector2Int cursorPosition, engine::Vector2Int lastPosition);
   void SetActiveCursorMaterial(const std::shared_ptr<engine::Material>& material);
   engine::Vector2Int InputWorldPosition();
+  // The hero stands on his cell but is drawn over the row behind it: a press on his figure
+  // is a press on his cell.
+  bool IsPressOnHero(engine::Vector2 screenPoint) const;
+  static constexpr float HERO_FIGURE_HEIGHT = 0.9f;
+  static constexpr float HERO_FIGURE_HALF_WIDTH = 0.35f;
   engine::Vector2 InputWorldPositionRaw();
   engine::Vector2 InputWorldPosition(engine::Vector2 input, bool raw);
   void SetKey(engine::EKeyCode key);

@@ -67,6 +67,27 @@ TEST_F(PuzzleFlow, APressOverTheInterfaceDoesNotStartAGesture) {
   EXPECT_EQ(PathCells().size(), 2u) << "arrow keys are not pointers";
 }
 
+TEST_F(PuzzleFlow, APressOnTheHerosFigureStartsThePathFromHisCell) {
+  Start(FIELD);
+  // His head is drawn over the row behind his cell.
+  engine::Vector3 head = pm->zunka->transform().position() + engine::Vector3(0, 0.6f, 0);
+  engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(head);
+  engine::Vector2 press(s.x, s.y);
+  ASSERT_NE(Vector2Int(engine::RoundToInt(pm->InputWorldPosition(press, false).x),
+                       engine::RoundToInt(pm->InputWorldPosition(press, false).y)),
+            pm->pathTail())
+      << "the figure covers another cell";
+  Input::QueueEvent(InputEvent::MouseMove(press));
+  Input::QueueEvent(InputEvent::MouseDown(0, press));
+  Frames(1);
+  EXPECT_TRUE(PathCells().empty()) << "the press is on his own cell, not a step north";
+  Input::QueueEvent(InputEvent::MouseMove(ScreenPointOf({2, 2})));
+  Frames(1);
+  Input::QueueEvent(InputEvent::MouseUp(0, ScreenPointOf({2, 2})));
+  Frames(2);
+  EXPECT_EQ(PathCells(), (V{{1, 2}, {2, 2}})) << "not through the row behind him";
+}
+
 TEST_F(PuzzleFlow, TheCameraBacksOffUntilTheWholeIslandIsInView) {
   Start({"~~~~~~~~~~~~~~~~", "~..............~", "~..............~", "~S.............~", "~..............~",
          "~..............~", "~~~~~~~~~~~~~~~~"});

@@ -1,6 +1,7 @@
 // Walking and judging drawn paths: keys, doors, friends, treasures, the line behind the hero.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "game/tiles/key.h"
@@ -188,6 +189,10 @@ TEST_F(Walk, EscapeDuringTheWalkEndsItAtOnceWithTheQuickLoss) {
   Frames(1);
   EXPECT_TRUE(log.Contains(LOSE_LINE));
   EXPECT_EQ(pm->gameState(), EGameState::Ending) << "the party is sad for a moment before the reset";
+  Frames(3);
+  auto* animator = pm->zunka->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Sad")) << "a stopped walk is a loss too";
   PlayToEnd();
   EXPECT_FALSE(pm->isWalking());
   EXPECT_EQ(pm->gameState(), EGameState::Idle) << "then the island resets behind the curtain";
