@@ -86,6 +86,7 @@ void UILink::HideControls() {
 }
 
 void UILink::ShowInventoryBt() { Show(Bt_Inventory, true); }
+void UILink::HideInventoryBt() { Show(Bt_Inventory, false); }
 
 void UILink::DisplayInventoryNotification() { Show(inventory_notfication.Get(), true); }
 

@@ -39,6 +39,7 @@ class UILink : public engine::Component {
   // Hides play, stop, reset and speed.
   void HideControls();
   void ShowInventoryBt();
+  void HideInventoryBt();
   void DisplayInventoryNotification();
   void SwitchGameState(EGameState state);
   void SwapSpeed();

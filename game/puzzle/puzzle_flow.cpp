@@ -129,7 +129,10 @@ engine::Routine PuzzleManager::Win() {
   PuzzleSettings::SetSpeedNormal();
   Character_ResetTrigger("Run", 0);
   Character_SetTrigger("Win", 0);
-  if (ui) ui->HideControls();
+  if (ui) {
+    ui->HideControls();
+    ui->HideInventoryBt();
+  }
   PlaySound("Win");
   const GameStatut last = _destinationEvents[_destinationEvents.Count() - 1].save;
   data::progress::EAfterWin next = data::progress::EAfterWin::NextLevel;
@@ -139,6 +142,7 @@ engine::Routine PuzzleManager::Win() {
     co_await ui->ShowGift(giftReference.Get(), isFromSingleLevel ? nullptr
                                                                   : data::PlayerSave::GetGiftSpriteByLevel(worldID(), levelID()));
     ui->HideControls();
+    ui->HideInventoryBt();
   }
   if (uiWin) uiWin->SetActive(true);
   co_await engine::WaitSeconds{WIN_PANEL_SECONDS};

@@ -9,7 +9,10 @@
 #include "game/progress/global_game_settings.h"
 #include "game/progress/player_save.h"
 #include "game/progress/puzzle_settings.h"
+#include "game/progress/ui_link.h"
 #include "game/puzzle/game_scene.h"
+#include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/game/support/puzzle_fixture.h"
 #include "toolkit/scenes/transition.h"
 
@@ -112,8 +115,93 @@ class GameFlow : public PuzzleTest {
     return bd::PlayerSave::GetLevelStatus(world, level);
   }
 
+  // A finger press on a control, as the touch screen sends it.
+  void Tap(const engine::Button* button) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->gameObject().activeInHierarchy()) << button->gameObject().name << " is hidden";
+    engine::Vector2 at = button->GetComponent<engine::RectTransform>()->ScreenRect().center();
+    engine::ScriptedInput s;
+    s.Tap(0, at, 0);
+    s.Play();
+    Frames(3);
+  }
+  static bool Shown(const engine::Ref<engine::Button>& b) { return b && b->gameObject().activeInHierarchy(); }
+  // play, reset, inventory, stop, speed
+  static std::vector<bool> Controls(const bm::UILink* ui) {
+    return {Shown(ui->Bt_Play), Shown(ui->Bt_ResetLevel), Shown(ui->Bt_Inventory), Shown(ui->Bt_StopLevel),
+            Shown(ui->Bt_Speed)};
+  }
+
   std::vector<std::string> loaded;
 };
+
+const std::vector<bool> IDLE_CONTROLS = {true, true, true, false, false};
+const std::vector<bool> WALK_CONTROLS = {false, false, false, true, true};
+
+TEST_F(GameFlow, TheControlsActThroughTheirKeysAndShowWithTheState) {
+  Catalogue({2});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  bm::UILink* ui = pm->ui.Get();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(Controls(ui), IDLE_CONTROLS);
+
+  Tap(ui->Bt_Play.Get());
+  EXPECT_EQ(pm->gameState(), EGameState::Idle) << "play with only the start cell does nothing";
+  EXPECT_TRUE(PathCells().empty()) << "a press on a control draws nothing";
+
+  Moves("R");
+  Tap(ui->Bt_ResetLevel.Get());
+  EXPECT_TRUE(PathCells().empty()) << "reset empties the path";
+
+  Moves("RR");
+  Tap(ui->Bt_Play.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Play);
+  EXPECT_EQ(Controls(ui), WALK_CONTROLS);
+
+  Tap(ui->Bt_Speed.Get());
+  EXPECT_FALSE(bd::PuzzleSettings::IsNormalGameSpeed());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), bd::PuzzleSettings::FAST_TIME_SCALE);
+  EXPECT_TRUE(ui->logoSpeedFast->activeSelf());
+  EXPECT_FALSE(ui->logoSpeedNormal->activeSelf());
+  Tap(ui->Bt_Speed.Get());
+  EXPECT_TRUE(bd::PuzzleSettings::IsNormalGameSpeed()) << "twice is back to normal";
+  EXPECT_TRUE(ui->logoSpeedNormal->activeSelf());
+  Tap(ui->Bt_Speed.Get());
+
+  Tap(ui->Bt_StopLevel.Get());
+  EXPECT_EQ(pm->gameState(), EGameState::Ending) << "stop is a loss";
+  PlayToEnd();
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_EQ(PathCells().size(), 3u) << "the path survives";
+  EXPECT_TRUE(bd::PuzzleSettings::IsNormalGameSpeed()) << "the reset goes back to normal speed";
+  EXPECT_TRUE(ui->logoSpeedNormal->activeSelf());
+  EXPECT_EQ(Controls(ui), IDLE_CONTROLS);
+}
+
+TEST_F(GameFlow, ControlsAreBigEnoughForASmallFingerOnASevenInchTablet) {
+  // A 7-inch 1280x800 screen: 216 pixels per inch, 12 mm is 102 pixels.
+  engine::Screen::SetResolution(1280, 800);
+  Catalogue({1});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  const double pixelsPerMm = std::hypot(1280.0, 800.0) / 7.0 / 25.4;
+  for (const engine::Ref<engine::Button>* b : {&pm->ui->Bt_Play, &pm->ui->Bt_ResetLevel, &pm->ui->Bt_StopLevel,
+                                               &pm->ui->Bt_Speed, &pm->ui->Bt_Inventory}) {
+    engine::Rect r = (*b)->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_GE(std::min(r.width, r.height) / pixelsPerMm, 12.0) << (*b)->gameObject().name;
+  }
+}
+
+TEST_F(GameFlow, TheWinHidesTheControls) {
+  Catalogue({2});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  Typed(WINNING_WALK).Play();
+  for (int i = 0; i < 60 * 20 && pm->gameState() != EGameState::Ending; ++i) Frames(1);
+  Frames(2);
+  EXPECT_EQ(Controls(pm->ui.Get()), (std::vector<bool>(5, false))) << "nothing to press during the celebration";
+}
 
 TEST_F(GameFlow, WinningLevelZeroSavesItAndLoadsTheNextLevel) {
   Catalogue({3});
