@@ -1,11 +1,15 @@
 #include "game/progress/ui_link.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "game/tiles/gift.h"
+#include "game/tiles/inventory.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/progress/puzzle_settings.h"
 #include "game/puzzle/puzzle_manager.h"
+#include "game/puzzle/puzzle_scene.h"
 #include "game/tiles/costume_settings.h"
 #include "game/tiles/templates/art_sprites.h"
 
@@ -38,9 +42,7 @@ void UILink::Start() {
   if (Bt_ResetLevel) Bt_ResetLevel->onPointerDown.Add(key(engine::EKeyCode::Backspace));
   if (Bt_StopLevel) Bt_StopLevel->onPointerDown.Add(key(engine::EKeyCode::Backspace));
   if (Bt_Speed) Bt_Speed->onPointerDown.Add([this] { SwapSpeed(); });
-  if (Bt_Inventory) Bt_Inventory->onPointerDown.Add([this] {
-    if (puzzle && puzzle == PuzzleManager::instance) puzzle->SetInventoryMode();
-  });
+  if (Bt_Inventory) Bt_Inventory->onPointerDown.Add([this] { OpenInventory(); });
   Show(logoSpeedFast.Get(), false);
   Show(Bt_Speed, false);
   Show(Bt_StopLevel, false);
@@ -89,8 +91,32 @@ void UILink::ShowInventoryBt() { Show(Bt_Inventory, true); }
 void UILink::HideInventoryBt() { Show(Bt_Inventory, false); }
 
 void UILink::DisplayInventoryNotification() { Show(inventory_notfication.Get(), true); }
+void UILink::HideInventoryNotification() { Show(inventory_notfication.Get(), false); }
 
-engine::Routine UILink::ShowGift(engine::GameObject*, std::shared_ptr<engine::Sprite>) { co_return; }
+void UILink::AddNotification() {
+  Show(inventory_fx.Get(), true);
+  DisplayInventoryNotification();
+  if (Bt_Inventory)
+    if (auto* animator = Bt_Inventory->GetComponent<engine::Animator>()) animator->SetTrigger(inventoryNotificationTrigger);
+  data::CostumeSettings::PlayerSettings::isInventoryNotication = true;
+}
+
+void UILink::OpenInventory() {
+  if (!puzzle || puzzle != PuzzleManager::instance || !inventory) return;
+  puzzle->SetInventoryMode();
+  inventory->Show();
+}
+
+engine::Routine UILink::DisplayGiftUI(std::shared_ptr<engine::Sprite> picture) {
+  if (!gift || !backGroundToBlend) co_return;
+  backGroundToBlend->gameObject().SetActive(true);
+  gift->gameObject().SetActive(true);
+  gift->SetItem(std::move(picture));
+  co_await engine::WaitUntil{[] {
+    UILink* ui = UILink::instance;
+    return !ui || !ui->backGroundToBlend || !ui->backGroundToBlend->gameObject().activeInHierarchy();
+  }};
+}
 
 namespace {
 
@@ -125,6 +151,79 @@ engine::Button* MakeButton(const char* name, engine::Transform* parent, Vector2 
   auto* button = rt->gameObject().AddComponent<engine::Button>();
   button->targetGraphic = Picture(rt, art, true);
   return button;
+}
+
+engine::RectTransform* Backdrop(const char* name, engine::Transform* parent, const engine::Color& colour) {
+  GameObject* g = GameObject::Create(name, parent);
+  auto* rt = g->AddComponent<engine::RectTransform>();
+  rt->StretchToParent();
+  auto* image = g->AddComponent<engine::Image>();
+  image->color = colour;
+  image->raycastTarget = true;  // nothing under it takes presses
+  return rt;
+}
+
+// The gift panel: a backdrop, the big gift (one look per tap) and the piece inside.
+void BuildGiftPanel(UILink* ui, engine::Transform* root) {
+  const Vector2 centre{0.5f, 0.5f};
+  engine::RectTransform* backdrop = Backdrop("GiftBackdrop", root, engine::Color(0.16f, 0.1f, 0.3f, 0.55f));
+  ui->backGroundToBlend = backdrop->GetComponent<engine::Image>();
+  engine::RectTransform* giftRect = Rect("Gift_UI", &backdrop->transform(), centre, {0, 0}, {420, 420});
+  GameObject* giftObject = &giftRect->gameObject();
+  giftObject->SetActive(false);
+  auto* button = giftObject->AddComponent<engine::Button>();
+  AddSounds(giftObject, {{"DisplayUI", "Audio/Banks/Gifts", "gift_shake"},
+                         {"Touch", "Audio/Banks/Gifts", "touch"},
+                         {"DisplayCostume", "Audio/Banks/Gifts", "gift_open"},
+                         {"EnterInventory", "Audio/Banks/Gifts", "item_fly"}});
+  auto* gift = giftObject->AddComponent<Gift_UI>();
+  // The gift grows a little with every tap, then opens.
+  const float sizes[] = {300, 340, 380};
+  // The button's own surface takes the taps; the looks only draw.
+  auto* surface = giftObject->AddComponent<engine::Image>();
+  surface->color = engine::Color(1, 1, 1, 0);
+  button->targetGraphic = surface;
+  for (float size : sizes) {
+    engine::RectTransform* look = Rect("State", &giftRect->transform(), centre, {0, 0}, {size, size});
+    Picture(look, "Art/World_01/Gift/Gift", false);
+    gift->States.emplace_back(&look->gameObject());
+  }
+  engine::RectTransform* piece = Rect("Item", &giftRect->transform(), centre, {0, 0}, {256, 256});
+  gift->item = Picture(piece, "Art/World_01/Gift/GiftOpen", false);
+  piece->gameObject().SetActive(false);
+  gift->Btn_inventory = &ui->Bt_Inventory->gameObject();
+  ui->gift = gift;
+  button->onPointerDown.Add([gift] { gift->TouchGift(); });
+  backdrop->gameObject().SetActive(false);
+}
+
+// The costume screen: a carousel per part between its two arrows, and the close button.
+void BuildInventoryScreen(UILink* ui, engine::Transform* root) {
+  const Vector2 centre{0.5f, 0.5f};
+  engine::RectTransform* screen = Backdrop("InventoryScreen", root, engine::Color(0.16f, 0.1f, 0.3f, 0.6f));
+  engine::RectTransform* panel = Rect("Panel", &screen->transform(), centre, {0, 0}, {1040, 660});
+  panel->gameObject().AddComponent<engine::Image>()->color = engine::Color(1, 0.97f, 0.88f, 1);
+  auto* inventory = root->gameObject().AddComponent<Inventory>();
+  inventory->canvas = &screen->gameObject();
+  const float rows[3] = {210, 0, -210};
+  for (int i = 0; i < 3; ++i) {
+    engine::RectTransform* band = Rect("Band", &panel->transform(), centre, {0, rows[i]}, {760, 190});
+    auto* bandImage = band->gameObject().AddComponent<engine::Image>();
+    bandImage->raycastTarget = false;
+    engine::RectTransform* row = Rect("Carousel", &panel->transform(), centre, {0, rows[i]}, {10, 10});
+    auto* carousel = row->gameObject().AddComponent<EqualHorizontalLayoutGroup>();
+    carousel->maxWidth = 230;
+    carousel->backGroundLinked = bandImage;
+    carousel->ArrowPrev = MakeButton("ArrowPrev", &panel->transform(), centre, {-440, rows[i]}, "Art/UI/ArrowPrev");
+    carousel->ArrowNext = MakeButton("ArrowNext", &panel->transform(), centre, {440, rows[i]}, "Art/UI/ArrowNext");
+    carousel->ArrowPrev->onPointerDown.Add([inventory, i] { inventory->CostumePrevious(i); });
+    carousel->ArrowNext->onPointerDown.Add([inventory, i] { inventory->CostumeNext(i); });
+    inventory->partLayoutGroup[static_cast<size_t>(i)] = carousel;
+  }
+  engine::Button* close = MakeButton("Bt_Close", &screen->transform(), {1, 1}, {-MARGIN, -MARGIN}, "Art/UI/Close");
+  close->onPointerDown.Add([inventory] { inventory->OnExit(); });
+  screen->gameObject().SetActive(false);
+  ui->inventory = inventory;
 }
 
 }  // namespace
@@ -163,6 +262,8 @@ UILink* BuildUILink(PuzzleManager* puzzle) {
     win->gameObject().SetActive(false);
     puzzle->uiWin = &win->gameObject();
   }
+  BuildGiftPanel(ui, root);
+  BuildInventoryScreen(ui, root);
   return ui;
 }
 

@@ -3,11 +3,15 @@
 // through the puzzle's injected keys, shown and hidden with the puzzle's state; the speed
 // switch's two faces; the gift panel's hook.
 #include <memory>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/tiles/gift.h"
+#include "game/tiles/inventory.h"
 
 namespace engine {
 class Sprite;
@@ -34,6 +38,13 @@ class UILink : public engine::Component {
   engine::Ref<engine::GameObject> inventory_notfication;
   engine::Ref<engine::GameObject> logoSpeedNormal;
   engine::Ref<engine::GameObject> logoSpeedFast;
+  std::string inventoryNotificationTrigger = "New_Item";
+  engine::Ref<engine::GameObject> inventory_fx;
+  // The gift panel and the costume screen (may be none).
+  engine::Ref<Gift_UI> gift;
+  engine::Ref<Inventory> inventory;
+  // The gift panel's backdrop: the panel is over once it is hidden.
+  engine::Ref<engine::Image> backGroundToBlend;
 
   void UpdateUISpeed();
   // Hides play, stop, reset and speed.
@@ -41,10 +52,16 @@ class UILink : public engine::Component {
   void ShowInventoryBt();
   void HideInventoryBt();
   void DisplayInventoryNotification();
+  void HideInventoryNotification();
+  // A piece entered the inventory: the badge, the effect, and the notice flag.
+  void AddNotification();
+  // Opens the costume screen from the inventory button.
+  void OpenInventory();
   void SwitchGameState(EGameState state);
   void SwapSpeed();
-  // The gift panel with the gift's picture, until it is closed; at once when there is none.
-  engine::Routine ShowGift(engine::GameObject* gift, std::shared_ptr<engine::Sprite> picture);
+  // The gift panel with the piece's picture, until the backdrop is hidden; at once when there
+  // is no panel.
+  engine::Routine DisplayGiftUI(std::shared_ptr<engine::Sprite> picture);
 
   // Runs before the first frame: takes the puzzle, binds the buttons, hides what waits for a walk.
   void Start() override;

@@ -17,6 +17,8 @@
 #include "game/progress/ui_link.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/gift.h"
+#include "game/tiles/inventory.h"
 #include "game/tiles/world_settings.h"
 #include "toolkit/audio/global_sound_emmiter.h"
 #include "toolkit/audio/sound_emitter.h"
@@ -27,6 +29,7 @@
 namespace vardeno::brookmere {
 
 using data::PuzzleSettings;
+using engine::GameObject;
 
 namespace {
 
@@ -138,11 +141,25 @@ engine::Routine PuzzleManager::Win() {
   data::progress::EAfterWin next = data::progress::EAfterWin::NextLevel;
   // Everything the win earns reaches the disk at once, before the celebration.
   if (!isFromSingleLevel) next = data::progress::RecordWin(worldID(), levelID(), last.friend_, last.tresor);
-  if (last.tresor && ui) {
-    co_await ui->ShowGift(giftReference.Get(), isFromSingleLevel ? nullptr
-                                                                  : data::PlayerSave::GetGiftSpriteByLevel(worldID(), levelID()));
-    ui->HideControls();
-    ui->HideInventoryBt();
+  if (last.tresor) {
+    const data::WorldConfiguration::Level* level = isFromSingleLevel ? nullptr : PuzzleSettings::CurrentLevel();
+    if (level && ui && ui->inventory) ui->inventory->AddCostumeInPlay(level->costume.part, level->costume.panoplieName);
+    // The gift flies to the interface's gift panel; a scene without one (tools) skips it.
+    if (GameObject* g = ui && ui->gift ? giftReference.Get() : nullptr) {
+      Gift* gift = g->GetComponent<Gift>();
+      if (!gift) gift = g->AddComponent<Gift>();
+      std::shared_ptr<engine::Sprite> picture =
+          isFromSingleLevel ? nullptr : data::PlayerSave::GetGiftSpriteByLevel(worldID(), levelID());
+      co_await gift->WaitForGiftAnimation(engine::Vector3(0, _anchor ? _anchor->position().y : 0, 0), picture);
+      co_await engine::WaitUntil{[] {
+        PuzzleManager* p = PuzzleManager::instance;
+        return !p || !p->ui || !p->ui->inventory || !p->ui->inventory->isShown();
+      }};
+    }
+    if (ui) {
+      ui->HideControls();
+      ui->HideInventoryBt();
+    }
   }
   if (uiWin) uiWin->SetActive(true);
   co_await engine::WaitSeconds{WIN_PANEL_SECONDS};
@@ -169,6 +186,8 @@ engine::Routine PuzzleManager::Lose(bool isQuick) {
   // A stopped walk is sad too: the party shows it for a moment before the curtain hides it.
   co_await engine::WaitSeconds{isQuick ? QUICK_LOSS_BEAT : 1.2f};
   co_await ResetLevelTransition();
+  SetNextTimingMole();
+  _currentMole = nullptr;
 }
 
 engine::Routine PuzzleManager::ResetLevelTransition() {

@@ -19,6 +19,8 @@
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_link.h"
 #include "game/puzzle/text_hash.h"
+#include "game/tiles/inventory.h"
+#include "game/tiles/key.h"
 #include "game/tiles/character.h"
 #include "game/tiles/level_import_settings.h"
 #include "game/tiles/start.h"
@@ -157,6 +159,7 @@ void PuzzleManager::OnDestroy() {
 void PuzzleManager::QuickLoad() {
   _map = std::make_shared<MapData>(levelTexture->width(), levelTexture->height(), _anchor.Get());
   _levelReady = _map->LoadLevel(*levelTexture, *importSettings);
+  _molesHole.clear();
   _pathHeadLocation = _pathTailLocation = _map->pathTail();
   doorsQt = _map->doorsQuantity();
   if (engine::Camera* cam = MainCamera()) {
@@ -192,6 +195,8 @@ void PuzzleManager::GenerateLevel() {
   _map->ApplyFx(*worldSettings);
   _map->RimWater(*worldSettings);
   if (engine::Camera* cam = MainCamera()) cam->backgroundColor = worldSettings->backgroundColor;
+  for (tile::Door* door : _map->doors)
+    if (door && door->keyDoorToWorldColor) _molesHole.push_back(door->keyDoorToWorldColor);
   if (waterRendererBackground && waterRendererBackground->sharedMaterial())
     waterRendererBackground->sharedMaterial()->SetColor(worldSettings->waterColor);
 }
@@ -217,10 +222,12 @@ void PuzzleManager::ResetLevelData() {
     if (f) f->Reset();
   if (_map) _map->ResetFloors();
   SetGameState(EGameState::Idle);
+  SetNextTimingMole();
 }
 
 void PuzzleManager::SetInventoryMode() {
   inventoryPreviousState = _gameState;
+  if (ui && ui->inventory) ui->inventory->SetGameStateOnRelease(_gameState);
   _gameState = EGameState::Inventory;
 }
 
@@ -228,6 +235,7 @@ void PuzzleManager::IdleStep() {
   if (_destinationEvents.Count() >= 2 &&
       (GetKeyDown(engine::EKeyCode::Space) || GetKeyDown(engine::EKeyCode::KeypadEnter))) {
     SetGameState(EGameState::Play);
+    SendMoleAwayForWalk();
     _resolution = StartRoutine(ResolvePath());
   } else if (GetKeyDown(engine::EKeyCode::Backspace)) {
     ResetLevelDraw();
@@ -242,12 +250,21 @@ void PuzzleManager::IdleStep() {
 
 void PuzzleManager::Update() {
   if (_levelReady) switch (_gameState) {
-      case EGameState::Idle: IdleStep(); break;
-      case EGameState::Drawing: UpdateDrawMode(); break;
+      case EGameState::Idle:
+        PressMoleDirectly();
+        IdleStep();
+        if (_gameState == EGameState::Idle || _gameState == EGameState::Drawing) ShowMole();
+        break;
+      case EGameState::Drawing:
+        ShowMole();
+        UpdateDrawMode();
+        break;
       case EGameState::Play:
         if (GetKeyDown(engine::EKeyCode::Escape) || GetKeyDown(engine::EKeyCode::Backspace)) StopResolution();
         break;
       case EGameState::Inventory:
+        if (GetKeyDown(engine::EKeyCode::Escape)) CloseInventoryByKey();
+        break;
       case EGameState::Ending: break;
     }
   CleanKey();

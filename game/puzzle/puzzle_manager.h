@@ -23,6 +23,7 @@
 #include "game/puzzle/map_data.h"
 #include "game/progress/ui_link.h"
 #include "game/tiles/character.h"
+#include "game/tiles/key_door_to_world_color.h"
 #include "toolkit/audio/sound_emitter.h"
 
 namespace engine {
@@ -175,6 +176,16 @@ class PuzzleManager : public engine::Component {
   void Character_ResetTrigger(std::string_view trigger, int who);
   bool isWalking() const { return _resolution.IsRunning(); }
 
+  // Moles: bounds of the delay before the next one, in seconds.
+  float timeMinBeforeAppear = 15;
+  float timeMaxBeforeAppear = 30;
+  void SetNextTimingMole();
+  void ShowMole();
+  void HitMole();
+  float nextTimingMoleAppear() const { return _nextTimingMoleAppear; }
+  KeyDoorToWorldColor* currentMole() const { return _currentMole.Get(); }
+  const std::vector<engine::Ref<KeyDoorToWorldColor>>& molesHole() const { return _molesHole; }
+
   // Called at the end of the wake when the level cannot be played, with the reason.
   std::function<void(const std::string&)> onUnplayable;
   // Called after every event is judged on the walk (tools print it); cell, judgement.
@@ -198,6 +209,12 @@ class PuzzleManager : public engine::Component {
   bool TakeSelection();
   void SetUp();
   void StartSounds();
+  // A walk starts: a showing mole leaves and no other comes until the next reset.
+  void SendMoleAwayForWalk();
+  // A press on the showing mole. Stands in for the touch layer until the game has one.
+  void PressMoleDirectly();
+  // Escape in the inventory: it closes, and the next mole comes sooner.
+  void CloseInventoryByKey();
   void PlaySound(const char* clip);
   engine::Routine IntroZoom();
   // The loss's moment of sadness before the curtain (also after a stopped walk).
@@ -226,6 +243,11 @@ class PuzzleManager : public engine::Component {
   engine::Ref<vardeno::tools::SoundEmitter> _soundEmitter;
   double _lastFxEmission = -1000;
   engine::Vector3 _lastEmissionWaterPosition{0, 0, 0};
+
+  // Moles.
+  std::vector<engine::Ref<KeyDoorToWorldColor>> _molesHole;
+  engine::Ref<KeyDoorToWorldColor> _currentMole;
+  float _nextTimingMoleAppear = 0;
 
   // Walk.
   std::vector<engine::Ref<Character>> _followers;

@@ -10,22 +10,9 @@
 
 namespace vardeno::brookmere {
 
-namespace {
-
-// The puzzle's own sounds, by the names the controller plays them with.
-vardeno::tools::SoundEmitter* MakeSounds() {
-  struct Recipe {
-    const char* name;
-    const char* bank;
-    const char* clip;
-  };
-  static constexpr Recipe RECIPES[] = {{"Draw", "Audio/Banks/Path", "draw_1"},
-                                       {"Undo", "Audio/Banks/Path", "undo"},
-                                       {"Win", "Audio/Banks/Puzzle", "win"},
-                                       {"Lose", "Audio/Banks/Puzzle", "lose"}};
-  engine::GameObject* g = engine::GameObject::Create("Puzzle Sounds");
-  auto* emitter = g->AddComponent<vardeno::tools::SoundEmitter>();
-  for (const Recipe& r : RECIPES) {
+vardeno::tools::SoundEmitter* AddSounds(engine::GameObject* object, std::initializer_list<SoundRecipe> recipes) {
+  auto* emitter = object->AddComponent<vardeno::tools::SoundEmitter>();
+  for (const SoundRecipe& r : recipes) {
     auto* bank = engine::Resources::Load<vardeno::tools::ClipBank>(r.bank);
     if (!bank) continue;
     vardeno::tools::PlayAudio recipe;
@@ -35,8 +22,6 @@ vardeno::tools::SoundEmitter* MakeSounds() {
   }
   return emitter;
 }
-
-}  // namespace
 
 PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, data::LevelImportSettings* settings,
                              data::WorldSettings* world,
@@ -67,7 +52,10 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   s.puzzle->importSettings = settings;
   s.puzzle->worldSettings = world;
   s.puzzle->waterRendererBackground = seaRenderer;
-  s.puzzle->sounds = MakeSounds();
+  s.puzzle->sounds = AddSounds(engine::GameObject::Create("Puzzle Sounds"), {{"Draw", "Audio/Banks/Path", "draw_1"},
+                                                                           {"Undo", "Audio/Banks/Path", "undo"},
+                                                                           {"Win", "Audio/Banks/Puzzle", "win"},
+                                                                           {"Lose", "Audio/Banks/Puzzle", "lose"}});
   s.puzzle->onUnplayable = std::move(onUnplayable);
   auto floor = std::make_shared<engine::Material>("Unlit/Color");
   s.puzzle->baseMaterialFloor = floor;
