@@ -10,6 +10,9 @@
 #include "game/progress/player_save.h"
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_link.h"
+#include "game/tiles/costume_settings.h"
+#include "game/tiles/gift.h"
+#include "game/tiles/inventory.h"
 #include "game/puzzle/game_scene.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
@@ -29,6 +32,9 @@ using engine::LogCapture;
 const std::vector<std::string> LEVEL = {"~~~~~~~", "~S.aA.~", "~~~~~~~"};
 const std::vector<bm::EKey> LEGEND = {bm::EKey::Circle};
 const std::string WINNING_WALK = "RRRR";
+// A treasure on the way and no door.
+const std::vector<std::string> TREASURE_LEVEL = {"~~~~~~", "~ST..~", "~~~~~~"};
+const std::string TREASURE_WALK = "RRR";
 
 const char* WIN_LINE = "Win ┏(･o･)┛♪┗ (･o･) ┓";
 
@@ -49,7 +55,8 @@ class GameFlow : public PuzzleTest {
   }
 
   // Worlds of that many copies of the test level each, named "W<world>_L<level>".
-  void Catalogue(const std::vector<int>& levelsPerWorld) {
+  void Catalogue(const std::vector<int>& levelsPerWorld, const std::vector<std::string>& rows = LEVEL,
+                 const bd::CostumeSettings::PanopliePart& gift = {}) {
     auto* catalogue = engine::Resources::CreateInstance<bd::GlobalGameSettings>();
     bd::WorldSettings* look = MakeWorld();
     for (size_t w = 0; w < levelsPerWorld.size(); ++w) {
@@ -57,7 +64,8 @@ class GameFlow : public PuzzleTest {
       world->worldSettings.Set(look);
       for (int l = 0; l < levelsPerWorld[w]; ++l) {
         bd::WorldConfiguration::Level level;
-        level.level.Set(Paint(LEVEL, LEGEND, "W" + std::to_string(w) + "_L" + std::to_string(l)));
+        level.level.Set(Paint(rows, LEGEND, "W" + std::to_string(w) + "_L" + std::to_string(l)));
+        level.costume = gift;
         world->levels.push_back(std::move(level));
       }
       catalogue->worlds.emplace_back(world);
@@ -130,6 +138,30 @@ class GameFlow : public PuzzleTest {
   static std::vector<bool> Controls(const bm::UILink* ui) {
     return {Shown(ui->Bt_Play), Shown(ui->Bt_ResetLevel), Shown(ui->Bt_Inventory), Shown(ui->Bt_StopLevel),
             Shown(ui->Bt_Speed)};
+  }
+
+  // Two sets: the empty one and a pirate whose pieces are plain pictures.
+  static void Costumes() {
+    auto* settings = engine::Resources::CreateInstance<bd::CostumeSettings>();
+    for (const char* name : {"default", "pirate"}) {
+      bd::CostumeSettings::Panoplie p;
+      p.name = name;
+      auto picture = [&](const char* part) {
+        auto sprite = engine::Sprite::Create(std::make_shared<engine::Texture2D>(8, 8));
+        sprite->name = std::string(name) + "/" + part;
+        return bd::CostumeSprite(sprite);
+      };
+      p.hat = picture("Head");
+      p.chestInventory = picture("BodyInventory");
+      p.chest = {picture("Chest")};
+      p.pants_full = {picture("Legs")};
+      settings->panoplies.push_back(std::move(p));
+    }
+    bd::CostumeSettings::SetInstance(settings);
+  }
+  template <class Pred>
+  void RunUntil(Pred done, int maxFrames = 60 * 20) {
+    for (int i = 0; i < maxFrames && !done(); ++i) Frames(1);
   }
 
   std::vector<std::string> loaded;
@@ -291,6 +323,97 @@ TEST_F(GameFlow, ALevelThatCannotBeImportedGoesBackToTheMenu) {
   for (int i = 0; i < 60 * 10 && loaded.empty(); ++i) Frames(1);
   EXPECT_TRUE(log.ContainsSubstring("Level cannot be played: "));
   EXPECT_EQ(loaded, std::vector<std::string>{bm::MENU_SCENE});
+}
+
+TEST_F(GameFlow, AWonGiftOpensAtItsThirdTapAndItsPieceGoesIntoTheInventory) {
+  Costumes();
+  Catalogue({2}, TREASURE_LEVEL, {"pirate", bd::EPart::Head});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  bm::UILink* ui = pm->ui.Get();
+  Typed(TREASURE_WALK).Play();
+  RunUntil([&] { return ui->gift->gameObject().activeInHierarchy(); });
+  ASSERT_TRUE(ui->gift->gameObject().activeInHierarchy()) << "the gift flies to the screen and the panel opens";
+  EXPECT_FALSE(pm->uiWin->activeSelf()) << "the win panel waits for the gift";
+  engine::Button* gift = ui->gift->GetComponent<engine::Button>();
+  Tap(gift);
+  Tap(gift);
+  EXPECT_FALSE(ui->gift->item->gameObject().activeSelf()) << "two taps only change the gift's look";
+  EXPECT_EQ(ui->gift->interractions(), 2);
+  Tap(gift);
+  EXPECT_TRUE(ui->gift->item->gameObject().activeSelf()) << "the third tap opens it";
+
+  const auto& heads = ui->inventory->partLayoutGroup[0]->panopliesID();
+  EXPECT_NE(std::find(heads.begin(), heads.end(), 1), heads.end()) << "the pirate hat is in the head carousel";
+  RunUntil([&] { return bd::CostumeSettings::PlayerSettings::isInventoryNotication; });
+  EXPECT_TRUE(ui->inventory_notfication->activeSelf()) << "the inventory button shows the new piece";
+  RunUntil([&] { return pm->uiWin->activeSelf(); });
+  EXPECT_TRUE(pm->uiWin->activeSelf());
+  bd::PlayerSave::Forget();
+  EXPECT_TRUE(bd::PlayerSave::IsGiftCollected(0, 0));
+  EXPECT_TRUE(bd::CostumeSettings::IsCostumeUnlocks("pirate", bd::EPart::Head));
+}
+
+TEST_F(GameFlow, LeavingTheInventoryDressesTheHeroSavesAndBringsTheNextMoleForward) {
+  Costumes();
+  Catalogue({1}, LEVEL, {"pirate", bd::EPart::Head});
+  bd::PlayerSave::SetGiftCollected(0, 0);  // the pirate hat was won before
+  ASSERT_TRUE(bd::PlayerSave::Save());
+  bd::PlayerSave::Forget();
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  bm::UILink* ui = pm->ui.Get();
+  Tap(ui->Bt_Inventory.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Inventory);
+  EXPECT_TRUE(ui->inventory->isShown());
+  EXPECT_FALSE(Shown(ui->Bt_Play));
+  Moves("R");
+  EXPECT_TRUE(PathCells().empty()) << "no drawing behind the costume screen";
+  bm::EqualHorizontalLayoutGroup* heads = ui->inventory->partLayoutGroup[0].Get();
+  ASSERT_EQ(heads->elementCount(), 4) << "two pieces, doubled for the loop";
+  int before = heads->GetPanoplieID();
+  Tap(heads->ArrowNext.Get());
+  EXPECT_NE(heads->GetPanoplieID(), before);
+  int chosen = heads->GetPanoplieID();
+
+  PressKey(EKeyCode::Escape);
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_FALSE(ui->inventory->isShown());
+  EXPECT_EQ(Controls(ui), IDLE_CONTROLS);
+  EXPECT_EQ(bd::CostumeSettings::PlayerSettings::GetElementPanoplieIndex(bd::EPart::Head), chosen);
+  float wait = pm->nextTimingMoleAppear() - static_cast<float>(engine::Time::time());
+  EXPECT_GE(wait, pm->timeMinBeforeAppear * 0.5f - 0.2f) << "the next mole comes at half the usual delay";
+  EXPECT_LE(wait, pm->timeMaxBeforeAppear * 0.5f);
+
+  bd::CostumeSettings::PlayerSettings::Clear();
+  bd::PlayerSave::Forget();
+  bd::PlayerSave::LoadOrCreat();
+  EXPECT_EQ(bd::CostumeSettings::PlayerSettings::GetElementPanoplieIndex(bd::EPart::Head), chosen) << "saved";
+}
+
+TEST_F(GameFlow, AMoleShowsInADoorHoleOneAtATimeAndNeverWithoutDoors) {
+  struct Case {
+    std::vector<std::string> rows;
+    bool mole;
+  } cases[] = {{LEVEL, true}, {TREASURE_LEVEL, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    Catalogue({1}, c.rows);
+    Launch(0, 0);
+    ASSERT_NE(pm, nullptr);
+    LogCapture log;
+    pm->timeMinBeforeAppear = pm->timeMaxBeforeAppear = 0.5f;
+    pm->SetNextTimingMole();
+    Frames(60 * 3);
+    EXPECT_EQ(pm->currentMole() != nullptr, c.mole);
+    EXPECT_EQ(log.Count("Display overlay"), c.mole ? 1 : 0) << "one mole at a time, however long the wait";
+    if (c.mole) {
+      Typed("R").Play();
+      RunUntil([&] { return pm->gameState() == EGameState::Play; });
+      EXPECT_EQ(pm->currentMole(), nullptr) << "the mole leaves when the walk starts";
+    }
+    TearDown();
+  }
 }
 
 }  // namespace
