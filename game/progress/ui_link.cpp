@@ -262,6 +262,17 @@ UILink* BuildUILink(PuzzleManager* puzzle) {
     win->gameObject().SetActive(false);
     puzzle->uiWin = &win->gameObject();
   }
+  if (puzzle) {
+    engine::RectTransform* draw = Rect("TutoDraw", root, centre, {0, -150}, {320, 200});
+    Picture(draw, "Art/UI/HintDraw", false);
+    draw->gameObject().SetActive(false);
+    puzzle->tutoDraw = &draw->gameObject();
+    engine::RectTransform* play =
+        Rect("TutoPlay", root, bottomRight, {-MARGIN - (BUTTON - 120) / 2, MARGIN + BUTTON + 10}, {120, 120});
+    Picture(play, "Art/UI/HintPlay", false);
+    play->gameObject().SetActive(false);
+    puzzle->tutoPlay = &play->gameObject();
+  }
   BuildGiftPanel(ui, root);
   BuildInventoryScreen(ui, root);
   return ui;

@@ -205,6 +205,16 @@ void PuzzleManager::OnExitToMenu() {
   Snapshot("Mute", timeAudioTransition);
 }
 
+void PuzzleManager::TutorialStep() {
+  auto show = [](engine::GameObject* g, bool shown) {
+    if (g && g->activeSelf() != shown) g->SetActive(shown);
+  };
+  bool walking = _gameState == EGameState::Play;
+  bool there = _pathHeadLocation == TUTORIAL_CELL;
+  show(tutoDraw.Get(), !walking && !there);
+  show(tutoPlay.Get(), !walking && there);
+}
+
 bool PuzzleManager::IsPressOnHero(engine::Vector2 point) const {
   engine::Camera* cam = MainCamera();
   if (!cam || !zunka || !_map) return false;

@@ -126,6 +126,7 @@ void PuzzleManager::SetUp() {
   engine::Random::InitState(static_cast<int>(TextHash(worldName + " " + levelName())));
   data::WorldSettings::SetCurrent(worldSettings);
   worldSettings->Init();
+  _tutorial = worldSettings->name == TUTORIAL_WORLD && data::PuzzleSettings::currentLevel == 0;
 
   material_1 = FloorCopy(baseMaterialFloor, worldSettings->floorColorCheckerboard_1);
   material_2 = FloorCopy(baseMaterialFloor, worldSettings->floorColorCheckerboard_2);
@@ -267,6 +268,7 @@ void PuzzleManager::Update() {
         break;
       case EGameState::Ending: break;
     }
+  if (_levelReady && _tutorial) TutorialStep();
   CleanKey();
 }
 

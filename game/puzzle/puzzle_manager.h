@@ -86,6 +86,13 @@ class PuzzleManager : public engine::Component {
   // Intro zoom: start factor of the field of view and seconds.
   float fieldOfViewAnimationMaxCoef = 1.2f;
   float animationFieldOfViewDuration = 0.45f;
+  // Tutorial hints: how to draw, how to start the walk (may be none).
+  engine::Ref<engine::GameObject> tutoDraw;
+  engine::Ref<engine::GameObject> tutoPlay;
+  static constexpr const char* TUTORIAL_WORLD = "World_01_Settings";
+  // The cell the first level's drawing hint leads to.
+  static constexpr engine::Vector2Int TUTORIAL_CELL{9, 4};
+  bool tutorialRunning() const { return _tutorial; }
   // The music, kept alive across the puzzle's reloads.
   static inline engine::Ref<engine::AudioSource> audioMusic;
 
@@ -217,6 +224,9 @@ class PuzzleManager : public engine::Component {
   void CloseInventoryByKey();
   void PlaySound(const char* clip);
   engine::Routine IntroZoom();
+  // Every frame on the first level of the first world: which hint shows.
+  void TutorialStep();
+  bool _tutorial = false;
   // The loss's moment of sadness before the curtain (also after a stopped walk).
   static constexpr float QUICK_LOSS_BEAT = 0.5f;
 

@@ -416,4 +416,31 @@ TEST_F(GameFlow, AMoleShowsInADoorHoleOneAtATimeAndNeverWithoutDoors) {
   }
 }
 
+TEST_F(GameFlow, TheFirstLevelOfTheFirstWorldHintsHowToDrawThenHowToPlay) {
+  // The hint's cell (9, 4) is one step east of the start.
+  const std::vector<std::string> tutorial = {"~~~~~~~~~~~~", "~..........~", "~.......S..~", "~..........~",
+                                             "~..........~", "~..........~", "~~~~~~~~~~~~"};
+  Catalogue({2}, tutorial);
+  bd::GlobalGameSettings::instance()->world(0)->worldSettings->name = bm::PuzzleManager::TUTORIAL_WORLD;
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  ASSERT_TRUE(pm->tutoDraw && pm->tutoPlay);
+  Frames(2);
+  EXPECT_TRUE(pm->tutoDraw->activeSelf());
+  EXPECT_FALSE(pm->tutoPlay->activeSelf());
+  Moves("R");
+  EXPECT_FALSE(pm->tutoDraw->activeSelf());
+  EXPECT_TRUE(pm->tutoPlay->activeSelf()) << "the head reached the hint's cell";
+  PressKey(EKeyCode::Space);
+  EXPECT_FALSE(pm->tutoDraw->activeSelf());
+  EXPECT_FALSE(pm->tutoPlay->activeSelf()) << "no hint during the walk";
+
+  PlayAndWaitForNext(engine::ScriptedInput());
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(bd::PuzzleSettings::currentLevel, 1);
+  EXPECT_FALSE(pm->tutorialRunning()) << "only the first level has hints";
+  Frames(2);
+  EXPECT_FALSE(pm->tutoDraw->activeSelf());
+}
+
 }  // namespace
