@@ -257,7 +257,7 @@ UILink* BuildUILink(PuzzleManager* puzzle) {
   badge->SetActive(false);
   ui->inventory_notfication = badge;
   if (puzzle) {
-    engine::RectTransform* win = Rect("WinPanel", root, centre, {0, 40}, {512, 384});
+    engine::RectTransform* win = Rect("WinPanel", root, centre, {0, -130}, {512, 384});
     Picture(win, "Art/UI/WinPanel", false);
     win->gameObject().SetActive(false);
     puzzle->uiWin = &win->gameObject();

@@ -209,7 +209,8 @@ void PuzzleManager::TutorialStep() {
   auto show = [](engine::GameObject* g, bool shown) {
     if (g && g->activeSelf() != shown) g->SetActive(shown);
   };
-  bool walking = _gameState == EGameState::Play;
+  // Neither hint over the walk, nor over the celebration or the reset that follow it.
+  bool walking = _gameState == EGameState::Play || _gameState == EGameState::Ending;
   bool there = _pathHeadLocation == TUTORIAL_CELL;
   show(tutoDraw.Get(), !walking && !there);
   show(tutoPlay.Get(), !walking && there);
