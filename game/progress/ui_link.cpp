@@ -168,6 +168,8 @@ void BuildGiftPanel(UILink* ui, engine::Transform* root) {
   const Vector2 centre{0.5f, 0.5f};
   engine::RectTransform* backdrop = Backdrop("GiftBackdrop", root, engine::Color(0.16f, 0.1f, 0.3f, 0.55f));
   ui->backGroundToBlend = backdrop->GetComponent<engine::Image>();
+  // Under the controls: the inventory button stays pressable while the gift is open.
+  backdrop->transform().SetAsFirstSibling();
   engine::RectTransform* giftRect = Rect("Gift_UI", &backdrop->transform(), centre, {0, 0}, {420, 420});
   GameObject* giftObject = &giftRect->gameObject();
   giftObject->SetActive(false);
