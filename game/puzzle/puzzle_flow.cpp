@@ -1,6 +1,8 @@
 // PuzzleManager, scene flow: the level selection and the save at wake, music and sounds,
 // the intro zoom, and what follows a win or a loss.
 #include <algorithm>
+#include <array>
+#include <random>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
@@ -9,7 +11,11 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/core/random.h"
 #include "engine/render/texture.h"
 #include "game/progress/player_save.h"
 #include "game/progress/progress_rules.h"
@@ -105,11 +111,62 @@ void PuzzleManager::StartSounds() {
                                          nullptr, true, nullptr, nullptr, AMBIANCE_SOURCE);
 }
 
+void PuzzleManager::PlaceSurroundingIslands() {
+  if (!worldSettings || worldSettings->prefabIslands.empty() || !_map) return;
+  MapLimits l = _map->limits();
+  if (l.xMin > l.xMax) return;
+  const float x0 = l.xMin, y0 = l.yMin, w = l.xMax - l.xMin, h = l.yMax - l.yMin;
+  std::array<int, 5> order{0, 1, 2, 3, 4};
+  std::mt19937 clock(static_cast<uint32_t>(engine::Time::realtimeSinceStartup() * 1e6));
+  std::shuffle(order.begin(), order.end(), clock);
+  struct Slot {
+    engine::GameObject* island = nullptr;
+    float X = 0, Z = 0, sx = 0, sy = 0;
+  };
+  std::array<Slot, 5> slots{};
+  auto R = [](float a, float b) { return engine::Random::Range(a, b); };
+  for (int k : order) {
+    if (engine::Random::value() < 0.33f) continue;
+    const auto& ref = worldSettings->prefabIslands[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(worldSettings->prefabIslands.size())))];
+    engine::GameObject* island = ref.Get();
+    auto* box = island ? island->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!box) continue;
+    const float cx = box->center.x, cy = box->center.y, sx = box->size.x, sy = box->size.y;
+    float px = 0, py = 0;
+    switch (k) {
+      case 0: px = x0 - cx - sx - R(0.75f, 1.5f), py = y0 - R(0, 4); break;
+      case 1: px = x0 - cx - sx + R(0.5f, 1.5f), py = y0 + 1 + h + cy + sy; break;
+      case 2: px = w * 0.5f, py = y0 + h + cy + sy + R(1, 3); break;
+      case 3: px = w + x0 + cx + sx * 0.5f - 2, py = y0 + h + cy + sy + 1.24f; break;
+      default: px = w + x0 + cx - sx * R(0.1f, 0.4f), py = y0 - R(3, 5) - cy - sy; break;
+    }
+    engine::Vector3 at = _map->CoordonateToWorldPositionUnsafe(px, py);
+    slots[static_cast<size_t>(k)] = {island, at.x, at.z, sx, sy};
+  }
+  auto material = std::make_shared<engine::Material>("Unlit/Color");
+  material->SetColor(worldSettings->floorColorCheckerboard_1);
+  auto overlaps = [](const Slot& a, const Slot& b) {
+    return a.X < b.X + b.sx && b.X < a.X + a.sx && a.Z < b.Z + b.sy && b.Z < a.Z + a.sy;
+  };
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const Slot& s = slots[k];
+    if (!s.island || (k < 4 && overlaps(s, slots[k + 1]))) continue;
+    engine::GameObject* made = engine::Instantiate(*s.island);
+    made->name += " " + std::to_string(k);
+    made->transform().SetPosition({s.X + s.sx / 2, -1, s.Z + s.sy / 2});
+    for (engine::MeshRenderer* r : made->GetComponentsInChildren<engine::MeshRenderer>(true))
+      if (r->gameObject().tag == "FloorToPaint") r->SetSharedMaterial(material);
+  }
+}
+
 void PuzzleManager::PlaySound(const char* clip) {
   if (_soundEmitter) _soundEmitter->PlayAudioClip(clip);
 }
 
 void PuzzleManager::Start() {
+  // Every object of the scene has woken: the level's sound comes back.
+  Snapshot("Default", timeAudioTransition);
   if (_levelReady) StartRoutine(IntroZoom());
 }
 

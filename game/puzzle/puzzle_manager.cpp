@@ -147,6 +147,7 @@ void PuzzleManager::SetUp() {
   InitFollowers(start);
   ResetLevelDraw();
   ResetLevelData();
+  PlaceSurroundingIslands();
   data::PuzzleSettings::SetSpeedNormal();
   StartSounds();
   if (!isFromSingleLevel) data::progress::RecordPuzzleSetUp(worldID());

@@ -216,6 +216,8 @@ class PuzzleManager : public engine::Component {
   bool TakeSelection();
   void SetUp();
   void StartSounds();
+  // Decoration: up to five of the world's islands around the level's island.
+  void PlaceSurroundingIslands();
   // A walk starts: a showing mole leaves and no other comes until the next reset.
   void SendMoleAwayForWalk();
   // A press on the showing mole. Stands in for the touch layer until the game has one.

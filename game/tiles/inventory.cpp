@@ -64,6 +64,8 @@ void Inventory::AddCostume(EPart part, int32_t index, bool inPlay) {
 
 void Inventory::Show() {
   if (canvas) canvas->SetActive(true);
+  // BACK-KEY HOOK: the open inventory registers with the back-key stack here once the game has
+  // one (closing it is OnExit); until then Escape reaches it through the puzzle's key check.
   if (UILink* ui = UILink::instance) {
     ui->HideControls();
     ui->HideInventoryBt();
