@@ -1,5 +1,6 @@
 #include "game/puzzle/puzzle_scene.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -57,6 +58,11 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
                                                                            {"Win", "Audio/Banks/Puzzle", "win"},
                                                                            {"Lose", "Audio/Banks/Puzzle", "lose"}});
   s.puzzle->onUnplayable = std::move(onUnplayable);
+  // The splash of a finger drawn over the water.
+  engine::GameObject* splash = engine::GameObject::Create("Splash");
+  auto* splashSound = splash->AddComponent<engine::AudioSource>();
+  splashSound->clip = engine::AudioClip::Load("sounds/splash");
+  s.puzzle->sfxWater = splashSound;
   auto floor = std::make_shared<engine::Material>("Unlit/Color");
   s.puzzle->baseMaterialFloor = floor;
   s.puzzle->cursorOK = std::make_shared<engine::Material>("Unlit/Color");
