@@ -61,6 +61,7 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   // The splash of a finger drawn over the water.
   engine::GameObject* splash = engine::GameObject::Create("Splash");
   auto* splashSound = splash->AddComponent<engine::AudioSource>();
+  splashSound->playOnAwake = false;
   splashSound->clip = engine::AudioClip::Load("sounds/splash");
   s.puzzle->sfxWater = splashSound;
   auto floor = std::make_shared<engine::Material>("Unlit/Color");
