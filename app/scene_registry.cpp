@@ -7,6 +7,7 @@
 #include "app/menu/menu_scene.h"
 #include "app/menu/story_scenes.h"
 #include "app/demo/transition_demo.h"
+#include "game/puzzle/game_scene.h"
 #include "game/tiles/templates/content_templates.h"
 #include "toolkit/scenes/transition_curtain.h"
 
@@ -18,8 +19,7 @@ void RegisterAll() {
   RegisterMenuScenes();
   RegisterStoryScenes();
   RegisterIslandScene();
-  // Stand-in for the puzzle scene until it is registered by its own builder: the first island.
-  if (!engine::SceneManager::IsRegistered("2 - Game")) RegisterIslandSceneAs("2 - Game");
+  vardeno::brookmere::RegisterGameScene();
   RegisterEngineDemoScene();
   RegisterTransitionDemoScenes();
 }
