@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/device/device.h"
 #include "engine/platform/platform.h"
 
 using namespace brookmere;
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
+  engine::Device::Install(std::make_unique<engine::SystemDevice>());
+  if (!o.lang.empty()) engine::Device::SetLanguageOverride(engine::SystemLanguageFromLocale(o.lang));
 
   app::RegisterAll();
   std::string scene = o.scene.empty() ? app::StartSceneName() : o.scene;
