@@ -9,6 +9,7 @@
 #include "engine/core/core.h"
 #include "engine/device/device.h"
 #include "engine/platform/platform.h"
+#include "game/progress/grownups_screen.h"
 
 using namespace brookmere;
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   }
   engine::Log::Info("Renderer: " + engine::Platform::rendererDescription());
   engine::Engine& eng = engine::Engine::Instance();
+  vardeno::brookmere::StartGrownUps();
   engine::SceneManager::LoadSceneAsync(scene);
 
   using Clock = std::chrono::steady_clock;

@@ -112,6 +112,7 @@ ESystemLanguage Device::SystemLanguage() {
 }
 void Device::SetLanguageOverride(ESystemLanguage language) { State().languageOverride = language; }
 void Device::ClearLanguageOverride() { State().languageOverride.reset(); }
+bool Device::HasLanguageOverride() { return State().languageOverride.has_value(); }
 const std::string& Device::PackageIdentifier() { return State().packageIdentifier; }
 void Device::SetPackageIdentifier(const std::string& identifier) { State().packageIdentifier = identifier; }
 

@@ -106,6 +106,7 @@ class Device {
   static ESystemLanguage SystemLanguage();
   static void SetLanguageOverride(ESystemLanguage language);
   static void ClearLanguageOverride();
+  static bool HasLanguageOverride();
 
   static constexpr const char* DEFAULT_PACKAGE_IDENTIFIER = "com.vardeno.brookmere";
   static const std::string& PackageIdentifier();
