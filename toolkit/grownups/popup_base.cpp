@@ -12,4 +12,17 @@ std::set<const void*>& PopUpCore::Displayed() {
   return *displayed;
 }
 
+void PopUpCore::PauseTouch() {
+  if (TouchEventManager* touch = TouchEventManager::Instance()) touch->Pause();
+}
+
+void PopUpCore::ResumeTouch() {
+  if (TouchEventManager* touch = TouchEventManager::Instance()) touch->Resume();
+}
+
+bool PopUpCore::TouchPaused() {
+  TouchEventManager* touch = TouchEventManager::Instance();
+  return touch && !touch->IsRunning();
+}
+
 }  // namespace vardeno::tools

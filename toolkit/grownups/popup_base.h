@@ -13,7 +13,8 @@
 #include "engine/ui/selectable.h"
 #include "toolkit/framework/mono_singleton.h"
 #include "toolkit/framework/selector.h"
-#include "toolkit/grownups/popup_links.h"
+#include "toolkit/input/touch_event_manager.h"
+#include "toolkit/scenes/back_button.h"
 
 namespace vardeno::tools {
 
@@ -23,6 +24,10 @@ class PopUpCore {
   // The pop-ups showing now.
   static std::set<const void*>& Displayed();
   static constexpr int TOP_ORDER = 32767;
+  // The touch layer: every pointer forgotten and paused while a pop-up shows.
+  static void PauseTouch();
+  static void ResumeTouch();
+  static bool TouchPaused();
 };
 
 template <class T>
@@ -32,7 +37,7 @@ class PopUpBase : public MonoSingleton<T> {
   float delayQuit = 0.5f;
   std::vector<engine::Ref<engine::Button>> buttonsQuit;
   std::vector<Selector> onQuit;
-  engine::Ref<PopUpBackEntry> _register;
+  engine::Ref<BackButtonRegister> _register;
 
   // Drawn at 32767 minus this.
   virtual int OffsetCanvas() const { return 10; }
@@ -80,7 +85,7 @@ void PopUpBase<T>::Init() {
   if (!panel) BuildPanel();
   Hide();
   if (panel) {
-    _register = panel->template AddComponent<PopUpBackEntry>();
+    _register = panel->template AddComponent<BackButtonRegister>();
     _register->backCallback = [this] { ManualHide(); };
     if (panel->activeInHierarchy()) _register->UnRegister();
   }
@@ -90,7 +95,7 @@ void PopUpBase<T>::Init() {
 
 template <class T>
 void PopUpBase<T>::Display() {
-  if (PopUpCore::Displayed().empty()) PopUpTouch::ResetAndPause();
+  if (PopUpCore::Displayed().empty()) PopUpCore::PauseTouch();
   PopUpCore::Displayed().insert(this);
   if (panel) panel->SetActive(true);
 }
@@ -125,13 +130,13 @@ template <class T>
 void PopUpBase<T>::Hide() {
   if (panel) panel->SetActive(false);
   bool was = PopUpCore::Displayed().erase(this) > 0;
-  if (was && PopUpCore::Displayed().empty()) PopUpTouch::Resume();
+  if (was && PopUpCore::Displayed().empty()) PopUpCore::ResumeTouch();
 }
 
 template <class T>
 void PopUpBase<T>::Deinit() {
   bool was = PopUpCore::Displayed().erase(this) > 0;
-  if (was && PopUpCore::Displayed().empty()) PopUpTouch::Resume();
+  if (was && PopUpCore::Displayed().empty()) PopUpCore::ResumeTouch();
 }
 
 }  // namespace vardeno::tools

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_system.h"
 #include "tests/support/engine_test.h"
 #include "toolkit/grownups/parental_check_manager.h"
+#include "toolkit/scenes/back_button.h"
 
 namespace testsupport {
 
@@ -27,6 +28,8 @@ class GrownupsTest : public EngineTest {
     engine::UiSystem::Install();
     engine::Screen::SetResolution(1280, 720);
     device()->today = {2025, 150};
+    // Like a game scene: a back press with nothing open does not quit under the test.
+    vardeno::tools::Exit::Instance()->AddEmptyStackHandler([] {});
   }
   void TearDown() override {
     engine::ScriptedInput::StopAll();

@@ -122,19 +122,19 @@ TEST_F(MailAndLinksTest, ThePopUpsPauseTouchFromTheFirstShownToTheLastHidden) {
   ParentalCheckManager* gate = ParentalCheckManager::Instance();
   InfoMenu* menu = InfoMenu::Instance();
   ASSERT_NE(menu->panel.Get(), nullptr);
-  EXPECT_FALSE(PopUpTouch::paused());
+  EXPECT_FALSE(PopUpCore::TouchPaused());
   menu->DisplayNow();
   gate->NewControl([](bool) {});
-  EXPECT_TRUE(PopUpTouch::paused());
+  EXPECT_TRUE(PopUpCore::TouchPaused());
   PressKey(engine::EKeyCode::Escape);  // the gate, shown last, closes first
   Settle();
   EXPECT_FALSE(gate->IsShown());
   EXPECT_TRUE(menu->IsShown());
-  EXPECT_TRUE(PopUpTouch::paused());
+  EXPECT_TRUE(PopUpCore::TouchPaused());
   PressKey(engine::EKeyCode::Escape);
   Settle();
   EXPECT_FALSE(menu->IsShown());
-  EXPECT_FALSE(PopUpTouch::paused());
+  EXPECT_FALSE(PopUpCore::TouchPaused());
   // The gate's canvas is above every other pop-up's.
   EXPECT_EQ(gate->GetComponent<engine::Canvas>()->sortingOrder, 32767);
   EXPECT_EQ(menu->GetComponent<engine::Canvas>()->sortingOrder, 32757);

@@ -95,14 +95,14 @@ TEST_F(ParentalGateTest, AFifthDigitIsIgnoredAndEraseStillWorksDuringThePause) {
 TEST_F(ParentalGateTest, BackDuringTheGateAnswersFalseOnceAndTouchResumes) {
   Answers answers;
   ParentalCheckManager* gate = Ask(&answers);
-  EXPECT_TRUE(PopUpTouch::paused());
+  EXPECT_TRUE(PopUpCore::TouchPaused());
   TypeYear(gate, "19");
   PressKey(engine::EKeyCode::Escape);
   PressKey(engine::EKeyCode::Escape);
   Tap(&gate->buttonsQuit[0]->gameObject());  // the close button while already closing
   Settle();
   EXPECT_EQ(answers.got, std::vector<bool>{false});
-  EXPECT_FALSE(PopUpTouch::paused());
+  EXPECT_FALSE(PopUpCore::TouchPaused());
   EXPECT_EQ(gate->_type, ParentalCheckManager::TypeCheck::None);
   for (const auto& a : gate->_answers) EXPECT_TRUE(SlotEmpty(a));
   PressKey(engine::EKeyCode::Escape);

@@ -17,6 +17,7 @@ class RateMeTest : public testsupport::GrownupsTest {
     engine::Engine::Instance().Reset();
     engine::Input::Install();
     engine::UiSystem::Install();
+    Exit::Instance()->AddEmptyStackHandler([] {});
     device()->today = {year, dayOfYear};
     RateMe_Linker* linker = RateMe_Linker::Instance();
     Frames(1);
@@ -162,6 +163,73 @@ TEST_F(RateMeTest, RateNowGoesThroughTheGateToTheStars) {
   EXPECT_TRUE(store->IsShown());
   EXPECT_TRUE(store->rateMePanel->activeSelf());
   EXPECT_FALSE(store->requesterPanel->activeSelf());
+}
+
+}  // namespace
+
+#include "toolkit/grownups/rate_me_prompt.h"
+
+namespace {
+
+class RateMePromptTest : public testsupport::GrownupsTest {
+ protected:
+  RateMe* Prompt() {
+    auto* g = engine::GameObject::Create("Prompt");
+    g->SetActive(false);
+    auto* p = g->AddComponent<RateMe>();
+    p->container = engine::GameObject::Create("Container");
+    p->enjoy = engine::GameObject::Create("Enjoy", &p->container->transform());
+    p->feedback = engine::GameObject::Create("Feedback", &p->container->transform());
+    p->container->SetActive(false);
+    p->storePageGoogle = "https://example.org/store";
+    p->emailAddress = "help@example.org";
+    p->subject = "Hello there";
+    p->text = "A & B?";
+    g->SetActive(true);
+    Frames(1);
+    return p;
+  }
+};
+
+TEST_F(RateMePromptTest, ItShowsAfterItsLaunchCountAndAFeedbackMailGoesThroughTheGate) {
+  for (int launch = 0; launch < 7; ++launch) {
+    RateMe* p = Prompt();
+    EXPECT_FALSE(p->container->activeSelf()) << launch;
+  }
+  EXPECT_EQ(Preferences::GetInt("rateme"), 7);
+  RateMe* p = Prompt();
+  EXPECT_TRUE(p->container->activeSelf());
+  EXPECT_TRUE(p->enjoy->activeSelf());
+  EXPECT_TRUE(PopUpCore::TouchPaused());
+  p->EnjoyResponse("no");
+  EXPECT_TRUE(p->feedback->activeSelf());
+  p->FeedBackResponse("yes");
+  Frames(1);
+  PressKey(engine::EKeyCode::Escape);  // a closed gate leaves the prompt on its page
+  Settle();
+  EXPECT_TRUE(p->feedback->activeSelf());
+  EXPECT_TRUE(device()->openedUrls.empty());
+  p->FeedBackResponse("yes");
+  Frames(1);
+  TypeYear(ParentalCheckManager::Instance(), "1984");
+  Settle();
+  EXPECT_EQ(device()->openedUrls,
+            std::vector<std::string>{"mailto:help@example.org?subject=Hello%20there&body=A%20%26%20B%3F"});
+  EXPECT_EQ(Preferences::GetInt("shown"), 2);
+  EXPECT_FALSE(p->container->activeSelf());
+  EXPECT_FALSE(PopUpCore::TouchPaused());
+  EXPECT_FALSE(Prompt()->container->activeSelf()) << "never again";
+}
+
+TEST_F(RateMePromptTest, LaterAsksAgainAfterTheDelayedCount) {
+  Preferences::SetInt("rateme", 7);
+  RateMe* p = Prompt();
+  ASSERT_TRUE(p->container->activeSelf());
+  p->EnjoyResponse("quit");
+  EXPECT_EQ(Preferences::GetInt("shown"), 1);
+  EXPECT_EQ(Preferences::GetInt("rateme"), 1);
+  for (int launch = 1; launch < 5; ++launch) EXPECT_FALSE(Prompt()->container->activeSelf());
+  EXPECT_TRUE(Prompt()->container->activeSelf());
 }
 
 }  // namespace
