@@ -150,3 +150,25 @@ TEST_F(MailAndLinksTest, TheInformationMenuOpensOnlyThroughTheGate) {
 }
 
 }  // namespace
+
+#include "toolkit/grownups/logo.h"
+
+namespace {
+
+class PopUpScalerTest : public testsupport::GrownupsTest {};
+
+TEST_F(PopUpScalerTest, APopUpInAPortraitWindowMatchesWidthAndInALandscapeOneHeight) {
+  struct Case {
+    int width, height;
+    float match;
+  };
+  for (const Case& c : {Case{720, 1280, 0.0f}, Case{1280, 720, 1.0f}}) {
+    engine::Engine::Instance().Reset();
+    engine::Screen::SetResolution(c.width, c.height);
+    EXPECT_EQ(InfoMenu::Instance()->GetComponent<engine::CanvasScaler>()->matchWidthOrHeight, c.match) << c.width;
+    EXPECT_EQ(LogoItem::Instance()->GetComponent<engine::CanvasScaler>()->matchWidthOrHeight, c.match) << c.width;
+    EXPECT_EQ(InfoMenu::Instance()->gameObject().name, "[SINGLETON]InfoMenu<InfoMenu>");
+  }
+}
+
+}  // namespace
