@@ -189,6 +189,12 @@ void GrownUpsScreen::BuildPanel() {
   engine::Text* versionText = panel::Label(&version->transform(), "", 18, panel::INK, "GrownUps", "Version");
   versionText->gameObject().AddComponent<TextReplacer_Version>();
 
+  for (engine::Transform* container : {root, r})
+    for (int i = 0; i < container->childCount(); ++i)
+      if (auto* rt = container->GetChild(i)->gameObject().GetComponent<engine::RectTransform>();
+          rt && rt->anchorMin.x == rt->anchorMax.x)  // stretched elements stay as they are
+        _mirrored.push_back({rt, rt->anchoredPosition.x, rt->anchorMin.x});
+
   // The confirmation of delete progress, over everything else.
   engine::RectTransform* confirm = panel::Fill("Confirm", root);
   confirmPanel = &confirm->gameObject();
@@ -241,6 +247,13 @@ void GrownUpsScreen::Refresh() {
     if (auto* image = b->GetComponent<engine::Image>()) image->color = on ? panel::ACCENT : panel::MUTED;
     if (auto* label = b->GetComponentInChildren<engine::Text>()) label->text = panel::Tr("GrownUps", on ? "On" : "Off");
   };
+  bool rtl = active == engine::ESystemLanguage::Arabic || active == engine::ESystemLanguage::Hebrew;
+  for (const Mirrored& m : _mirrored)
+    if (m.rect) {
+      m.rect->anchoredPosition.x = rtl ? -m.x : m.x;
+      float anchorX = rtl ? 1 - m.anchorX : m.anchorX;
+      m.rect->SetAnchors({anchorX, m.rect->anchorMin.y}, {anchorX, m.rect->anchorMax.y});
+    }
   onOff(reducedMotion.Get(), ComfortSettings::ReducedMotion());
   onOff(outwardLinks.Get(), Outward::LinksEnabled());
 }
@@ -250,20 +263,24 @@ namespace {
 // The screen's singleton is made once the scene is up, not while it is being built.
 class ShowScreenOnStart : public engine::Component {
   ENGINE_COMPONENT(ShowScreenOnStart)
+  bool throughGate = false;
   // Once, on the scene's first frame.
-  void Start() override { GrownUpsScreen::OpenWithoutGate(); }
+  void Start() override { throughGate ? GrownUpsScreen::Open() : GrownUpsScreen::OpenWithoutGate(); }
 };
+
+void BuildGrownUpsScene(bool throughGate) {
+  auto* cameraObject = engine::GameObject::Create("Main Camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->backgroundColor = engine::Color(0.93f, 0.96f, 1.0f, 1);
+  cameraObject->AddComponent<ShowScreenOnStart>()->throughGate = throughGate;
+}
 
 }  // namespace
 
 void RegisterGrownUpsScene() {
   if (engine::SceneManager::IsRegistered("Grown-ups")) return;
-  engine::SceneManager::Register("Grown-ups", [](engine::Scene&) {
-    auto* cameraObject = engine::GameObject::Create("Main Camera");
-    auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->backgroundColor = engine::Color(0.93f, 0.96f, 1.0f, 1);
-    cameraObject->AddComponent<ShowScreenOnStart>();
-  });
+  engine::SceneManager::Register("Grown-ups", [](engine::Scene&) { BuildGrownUpsScene(false); });
+  engine::SceneManager::Register("Grown-ups Gate", [](engine::Scene&) { BuildGrownUpsScene(true); });
 }
 
 }  // namespace vardeno::brookmere

@@ -52,9 +52,17 @@ class GrownUpsScreen : public vardeno::tools::PopUpBase<GrownUpsScreen> {
 
  private:
   void Refresh();
+  // Right-to-left languages see the screen mirrored: each listed element's horizontal place
+  // (its position and anchor) as built, flipped.
+  struct Mirrored {
+    engine::Ref<engine::RectTransform> rect;
+    float x = 0, anchorX = 0.5f;
+  };
+  std::vector<Mirrored> _mirrored;
 };
 
-// Registers the scene "Grown-ups", which shows the screen over a plain backdrop.
+// Registers the scenes "Grown-ups", which shows the screen over a plain backdrop, and
+// "Grown-ups Gate", which asks the parental gate first, as the menu's entry does.
 void RegisterGrownUpsScene();
 // At start, once the platform is up: applies the comfort settings and counts the run for the
 // rating schedule.

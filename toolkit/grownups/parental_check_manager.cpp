@@ -13,7 +13,7 @@ void ParentalCheckManager::BuildPanel() {
   panel = &p->gameObject();
   auto* shade = p->gameObject().AddComponent<engine::Image>();
   shade->color = panel::SHADE;  // catches every pointer outside the card
-  engine::RectTransform* card = panel::Rect("Card", &p->transform(), {0.5f, 0.5f}, {0, 0}, {560, 660});
+  engine::RectTransform* card = panel::Rect("Card", &p->transform(), {0.5f, 0.5f}, {0, 0}, {560, 620});
   panel::Card(card, panel::CARD, 36);
   engine::RectTransform* question = panel::Rect("Question", &card->transform(), {0.5f, 1}, {0, -62}, {500, 90});
   engine::Text* q = panel::Label(&question->transform(), "", 28, panel::INK, "ParentalGate", "Question");
@@ -31,7 +31,7 @@ void ParentalCheckManager::BuildPanel() {
   digit->SetActive(false);
 
   // One key template.
-  engine::RectTransform* keys = panel::Rect("Keys", &card->transform(), {0.5f, 0}, {0, 250}, {360, 360});
+  engine::RectTransform* keys = panel::Rect("Keys", &card->transform(), {0.5f, 0}, {0, 215}, {360, 360});
   rootButtons = &keys->gameObject();
   panel::MakeButton("Key", &keys->transform(), {0.5f, 0.5f}, {0, 0}, {104, 78}, panel::KEY, "0", "", "", 40);
   engine::Button* erase =
