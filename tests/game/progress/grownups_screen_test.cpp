@@ -80,6 +80,14 @@ TEST_F(GrownUpsScreenTest, AChosenLanguageRelabelsTheScreenAndIsAppliedAtTheNext
   Tap(Named(screen, "Comfort/Language Arabic"));
   EXPECT_EQ(title->text, "للكبار");
   EXPECT_EQ(engine::Preferences::GetString(ComfortSettings::LANGUAGE_KEY), "Arabic");
+  // Read from the right: the screen is mirrored, the back button at the top right.
+  auto backX = [&] { return Centre(&screen->buttonsQuit[0]->gameObject()).x; };
+  EXPECT_GT(backX(), 1000);
+  EXPECT_LT(Centre(Named(screen, "Comfort")).x, 640) << "the settings, at the right in English, are at the left";
+  Tap(Named(screen, "Comfort/Language English"));
+  EXPECT_LT(backX(), 280);
+  EXPECT_EQ(title->text, "For grown-ups");
+  Tap(Named(screen, "Comfort/Language Arabic"));
   // The next run: the table is loaded afresh and the stored choice applies.
   engine::Resources::UnloadAll();
   ComfortSettings::ApplyAtStart();
