@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "game/progress/grown_ups_entry.h"
 #include "game/progress/player_save.h"
 #include "toolkit/grownups/comfort_settings.h"
 #include "toolkit/grownups/grownups_settings.h"
@@ -288,6 +289,7 @@ void RegisterGrownUpsScene() {
 namespace vardeno::brookmere {
 
 void StartGrownUps() {
+  data::GrownUpsEntry::SetHandler([] { GrownUpsScreen::Open(); });
   vardeno::tools::ComfortSettings::ApplyAtStart();
   vardeno::tools::RateMe_Linker::Instance();
 }

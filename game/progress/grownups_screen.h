@@ -64,8 +64,8 @@ class GrownUpsScreen : public vardeno::tools::PopUpBase<GrownUpsScreen> {
 // Registers the scenes "Grown-ups", which shows the screen over a plain backdrop, and
 // "Grown-ups Gate", which asks the parental gate first, as the menu's entry does.
 void RegisterGrownUpsScene();
-// At start, once the platform is up: applies the comfort settings and counts the run for the
-// rating schedule.
+// At start, once the platform is up: installs the screen behind the menu's grown-ups' entry,
+// applies the comfort settings and counts the run for the rating schedule.
 void StartGrownUps();
 
 }  // namespace vardeno::brookmere

@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/map_data.h"
 #include "game/tiles/ground.h"
+#include "game/tiles/templates/art_sprites.h"
 #include "toolkit/audio/audio_banks.h"
 #include "toolkit/audio/sound_emitter.h"
 #include "toolkit/input/touch_covfefe.h"
@@ -17,6 +18,10 @@ namespace vardeno::brookmere {
 using engine::Vector2;
 using engine::Vector3;
 using tools::TouchCovfefe;
+
+namespace {
+constexpr const char* PUFF_ART = "Art/Common/Puff";
+}
 
 void IslandTouchables::Start() {
   MapData* map = MapData::instance;
@@ -43,10 +48,11 @@ engine::ParticleSystem* IslandTouchables::PuffTemplate() {
   ps->main.duration = 1;
   ps->main.startLifetime = engine::MinMaxCurve(0.45f, 0.7f);
   ps->main.startSpeed = engine::MinMaxCurve(1.2f, 2.2f);
-  ps->main.startSize = engine::MinMaxCurve(0.06f, 0.12f);
+  ps->main.startSize = engine::MinMaxCurve(0.14f, 0.24f);
+  ps->main.startRotation = engine::MinMaxCurve(0.0f, 90.0f);
   ps->main.gravityModifier = 0.25f;
   ps->main.simulationSpace = engine::EParticleSystemSimulationSpace::World;
-  ps->main.startColor = engine::MinMaxGradient(engine::Color(1, 0.95f, 0.6f, 1));
+  ps->main.startColor = engine::MinMaxGradient(engine::Color(1, 0.97f, 0.7f, 1), engine::Color(1, 0.8f, 0.9f, 1));
   ps->shape.shapeType = engine::EParticleSystemShapeType::Sphere;
   ps->shape.radius = 0.05f;
   // Only the touch emits: the burst gives its count.
@@ -54,7 +60,7 @@ engine::ParticleSystem* IslandTouchables::PuffTemplate() {
   ps->emission.SetBursts({engine::Burst(0, 9, 9)});
   ps->sizeOverLifetime.enabled = true;
   ps->sizeOverLifetime.size = engine::MinMaxCurve(1.0f, engine::AnimationCurve::Linear(0, 1, 1, 0));
-  t->AddComponent<engine::ParticleSystemRenderer>();
+  t->AddComponent<engine::ParticleSystemRenderer>()->sprite = art::GetSprite(PUFF_ART);
   _puff = ps;
   return ps;
 }

@@ -6,6 +6,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/puzzle/input_binding.h"
 #include "game/puzzle/island_touchables.h"
+#include "game/puzzle/sea_boat.h"
+#include "toolkit/scenes/back_button.h"
 
 namespace vardeno::brookmere {
 
@@ -62,6 +64,9 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   root->SetActive(true);
   root->AddComponent<IslandTouchables>();
   AddKeyBindings(*root, s.puzzle);
+  // The puzzle reads Escape itself (it stops the walk): an empty back-key stack must not quit.
+  root->AddComponent<vardeno::tools::BackButtonSceneHandler>();
+  engine::GameObject::Create("Boat")->AddComponent<SeaBoat>();
   return s;
 }
 

@@ -133,6 +133,7 @@ void ExtTouchCovfefe::Start() {
     if (it != _fx.end() && it->second.Get()) continue;
     engine::GameObject* made = engine::Instantiate(source->gameObject());
     made->name = key;
+    made->SetActive(true);  // templates are kept inactive
     _fx[key] = made->GetComponent<engine::ParticleSystem>();
   }
 }

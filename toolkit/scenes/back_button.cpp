@@ -99,6 +99,20 @@ void Exit::RemoveEmptyStackHandler(int id) {
   std::erase_if(_emptyStackHandlers, [id](const EmptyStackHandler& h) { return h.id == id; });
 }
 
+void BackButtonSceneHandler::OnEnable() {
+  Exit* exit = Exit::Instance();
+  if (!exit || _id != 0) return;
+  engine::Ref<BackButtonSceneHandler> self(this);
+  _id = exit->AddEmptyStackHandler([self] {
+    if (BackButtonSceneHandler* h = self.Get(); h && h->onBack) h->onBack();
+  });
+}
+
+void BackButtonSceneHandler::OnDisable() {
+  if (Exit* exit = Exit::Existing(); exit && _id != 0) exit->RemoveEmptyStackHandler(_id);
+  _id = 0;
+}
+
 // ---- handlers ----
 
 void IBackButtonRegister::OnEnable() { PushSelf(); }

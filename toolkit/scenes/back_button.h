@@ -157,6 +157,22 @@ class BackButtonCatcher : public IBackButtonRegister {
   void ManualResolve() { ToResolve(); }
 };
 
+// For a scene that reads the back key itself: while enabled, a back press on an empty stack
+// runs onBack (or nothing) instead of quitting the application.
+class BackButtonSceneHandler : public engine::Component {
+  ENGINE_COMPONENT(BackButtonSceneHandler)
+ public:
+  std::function<void()> onBack;
+
+  // Runs whenever the component becomes enabled and active: takes over the empty stack.
+  void OnEnable() override;
+  // Runs whenever it stops being enabled and active: gives the empty stack back.
+  void OnDisable() override;
+
+ private:
+  int _id = 0;
+};
+
 // Bound to a quit button.
 class ExitApps : public engine::Component {
   ENGINE_COMPONENT(ExitApps)

@@ -122,6 +122,8 @@ TEST_F(TouchCovfefeTest, TemplatesOfOneNameShareOneSystemThatPuffsWhereTheFinger
   auto makeTemplate = [](const std::string& name) {
     engine::GameObject* t = engine::GameObject::Create(name);
     auto* ps = t->AddComponent<engine::ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->emission.enabled = false;  // only touches emit
     ps->emission.SetBursts({engine::Burst(0, 6.7f, 6.7f)});
     t->SetActive(false);
     return ps;

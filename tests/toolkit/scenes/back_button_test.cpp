@@ -129,6 +129,21 @@ TEST_F(BackButtonTest, AnEmptyStackHandlerReplacesQuittingWhileInstalled) {
   EXPECT_TRUE(Quit());
 }
 
+TEST_F(BackButtonTest, ASceneThatReadsTheBackKeyItselfKeepsAnEmptyStackFromQuitting) {
+  engine::GameObject* scene = engine::GameObject::Create("Puzzle");
+  scene->AddComponent<BackButtonSceneHandler>();
+  engine::GameObject* panel = Panel("Panel");
+  Frames(1);
+  PressBack();  // the panel first
+  EXPECT_FALSE(panel->activeSelf());
+  PressBack();  // then the scene's own handling: nothing here
+  EXPECT_FALSE(Quit());
+  engine::Destroy(scene);
+  Frames(1);
+  PressBack();
+  EXPECT_TRUE(Quit());
+}
+
 TEST_F(BackButtonTest, ReverseRegisterHidesItsObjectsAndBackBringsThemBack) {
   engine::GameObject* hud = engine::GameObject::Create("Hud");
   engine::GameObject* overlay = engine::GameObject::Create("Overlay");
