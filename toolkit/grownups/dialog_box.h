@@ -100,6 +100,7 @@ class DialogBoxTemplate : public engine::Component {
 class PooledDialogBox : public MonoSingleton<PooledDialogBox> {
   ENGINE_COMPONENT(PooledDialogBox)
   std::map<const DialogBox*, engine::Ref<DialogBoxTemplate>> dialogBoxes;
+  // Once, when the singleton is made: the pool outlives scene loads.
   void Init() override;
   // Builds the dialog box on first use, then shows it.
   void Show(DialogBox* toShow);
