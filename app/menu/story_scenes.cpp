@@ -10,11 +10,11 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "toolkit/scenes/back_button.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/progress/cinematic_player.h"
 #include "game/progress/main_menu_ui_link.h"
 #include "game/tiles/world_settings.h"
+#include "toolkit/scenes/back_button.h"
 #include "toolkit/scenes/scene_components.h"
 #include "toolkit/scenes/transition.h"
 
@@ -80,7 +80,7 @@ void Player(float seconds, const char* next) {
   auto* load = g->AddComponent<vardeno::tools::LoadScene>();
   load->sceneToLoad = next;
   g->AddComponent<CinematicPlayer>()->duration = seconds;
-  // The story reads Escape itself (it skips): an empty back-key stack must not quit.
+  // The story reads Escape itself (to skip), so the back key must not quit under it.
   g->AddComponent<vardeno::tools::BackButtonSceneHandler>();
 }
 
