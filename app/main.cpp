@@ -8,9 +8,11 @@
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/device/device.h"
 #include "engine/input/input_recorder.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "game/progress/grownups_screen.h"
 #include "game/puzzle/game_scene.h"
 #include "toolkit/scenes/transition.h"
 
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
+  engine::Device::Install(std::make_unique<engine::SystemDevice>());
+  if (!o.lang.empty()) engine::Device::SetLanguageOverride(engine::SystemLanguageFromLocale(o.lang));
 
   app::RegisterAll();
   bool puzzleStart = false;
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
   }
   engine::Log::Info("Renderer: " + engine::Platform::rendererDescription());
   engine::Engine& eng = engine::Engine::Instance();
+  vardeno::brookmere::StartGrownUps();
   std::unique_ptr<engine::InputRecorder> recorder;
   if (!app::StartInputOptions(o, &recorder, &error)) {
     std::fprintf(stderr, "brookmere: %s\n", error.c_str());

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/device/device.h"
+
 namespace brookmere::app {
 
 static bool ParseInt(const std::string& s, int* out) {
@@ -50,6 +52,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
       o.screenshot = *v;
+    } else if (a == "--lang") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      if (engine::SystemLanguageFromLocale(*v) == engine::ESystemLanguage::Unknown) {
+        *error = "--lang needs a language code such as en, fr, ar or ja, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.lang = *v;
     } else if (a == "--size") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -98,6 +108,7 @@ std::string Usage() {
          "  --frames N           quit after N frames\n"
          "  --scene NAME         start in the scene NAME\n"
          "  --screenshot FILE    write a PNG of the last frame (with --frames: after frame N)\n"
+         "  --lang CODE          show the game in this language (en, fr, ar, ja, ...)\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
          "  --play WORLD LEVEL   play a level of the catalogue (numbers from 0)\n"

@@ -15,6 +15,7 @@ struct Options {
   std::string scene;
   std::string dataDir;
   std::string screenshot;
+  std::string lang;  // a language code ("ar", "ja", "pt_BR"), empty for the system's
   int width = 1280;
   int height = 720;
   // --play WORLD LEVEL (ids from 0); -1 when not given.

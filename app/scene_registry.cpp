@@ -7,6 +7,7 @@
 #include "app/menu/menu_scene.h"
 #include "app/menu/story_scenes.h"
 #include "app/demo/transition_demo.h"
+#include "game/progress/grownups_screen.h"
 #include "game/puzzle/game_scene.h"
 #include "game/tiles/templates/content_templates.h"
 #include "toolkit/scenes/transition_curtain.h"
@@ -22,6 +23,7 @@ void RegisterAll() {
   vardeno::brookmere::RegisterGameScene();
   RegisterEngineDemoScene();
   RegisterTransitionDemoScenes();
+  vardeno::brookmere::RegisterGrownUpsScene();
 }
 
 const char* StartSceneName() { return MENU_SCENE; }

@@ -250,6 +250,7 @@ AudioGroupId AudioMixerEngine::CreateGroup(std::string_view name, AudioGroupId p
     g.used = true;
     g.parent = parent;
     g.volume = g.from = g.target = std::max(0.0f, volume);
+    g.userGain = 1.0f;
     g.name.assign(name);
     return i;
   }
@@ -272,6 +273,18 @@ void AudioMixerEngine::DestroyGroup(AudioGroupId group) {
 bool AudioMixerEngine::GroupExists(AudioGroupId group) const {
   std::lock_guard lock(_lock);
   return group >= 0 && group < MAX_GROUPS && _groups[static_cast<size_t>(group)].used;
+}
+
+void AudioMixerEngine::SetGroupUserGain(AudioGroupId group, float gain) {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return;
+  _groups[static_cast<size_t>(group)].userGain = std::clamp(gain, 0.0f, 1.0f);
+}
+
+float AudioMixerEngine::GroupUserGain(AudioGroupId group) const {
+  std::lock_guard lock(_lock);
+  if (group < 0 || group >= MAX_GROUPS || !_groups[static_cast<size_t>(group)].used) return 1.0f;
+  return _groups[static_cast<size_t>(group)].userGain;
 }
 
 void AudioMixerEngine::SetGroupVolume(AudioGroupId group, float volume, double fadeSeconds) {
@@ -302,7 +315,7 @@ float AudioMixerEngine::EffectiveLocked(AudioGroupId group) const {
   for (int depth = 0; group >= 0 && depth < MAX_GROUPS; ++depth) {
     const Group& g = _groups[static_cast<size_t>(group)];
     if (!g.used) break;
-    v *= g.volume;
+    v *= g.volume * g.userGain;
     group = g.parent;
   }
   return v;

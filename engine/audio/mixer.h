@@ -98,6 +98,10 @@ class AudioMixerEngine {
   void SetGroupVolume(AudioGroupId group, float volume, double fadeSeconds = 0.0);
   // The group's own volume now (mid-fade: the value reached so far).
   float GroupVolume(AudioGroupId group) const;
+  // The listener's own level for a group (a volume setting), multiplied with the group's
+  // volume, which snapshots and fades drive; 1 when the group is made.
+  void SetGroupUserGain(AudioGroupId group, float gain);
+  float GroupUserGain(AudioGroupId group) const;
   float GroupTargetVolume(AudioGroupId group) const;
   // The product of the volumes from the group up to "Master".
   float EffectiveVolume(AudioGroupId group) const;
@@ -148,6 +152,7 @@ class AudioMixerEngine {
     float volume = 1.0f, from = 1.0f, target = 1.0f;
     int64_t fadeFrames = 0, fadeDone = 0;
     float effective = 1.0f;
+    float userGain = 1.0f;
     std::string name;
   };
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <fribidi.h>
+#include <hb.h>
 #include <stb/stb_truetype.h>
 
 #include "engine/core/log.h"
@@ -17,12 +19,47 @@ constexpr int INITIAL_ATLAS_SIZE = 512;
 constexpr int MAX_ATLAS_SIZE = 2048;
 constexpr int GLYPH_PADDING = 1;
 
+// The first two are the base fonts; the others only add the scripts they cover.
 const char* const DEFAULT_FONT_FILES[] = {
     "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+    "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf",
+};
+constexpr int BASE_FONT_COUNT = 2;
+
+uint64_t GlyphKey(int faceId, unsigned glyph, int pixelSize) {
+  return (static_cast<uint64_t>(faceId) << 44) | (static_cast<uint64_t>(pixelSize) << 24) | (glyph & 0xFFFFFF);
+}
+
+// Spaces and ASCII punctuation stay in the font of the text around them, so that a run of
+// Arabic or Japanese is not cut at every space.
+bool IsNeutral(char32_t c) { return c < 0x80 && !((c >= U'0' && c <= U'9') || ((c | 0x20) >= U'a' && (c | 0x20) <= U'z')); }
+
+struct BidiLine {
+  std::vector<FriBidiLevel> levels;
+  bool rightToLeft = false;
 };
 
-uint64_t GlyphKey(char32_t cp, int pixelSize) { return (static_cast<uint64_t>(pixelSize) << 32) | cp; }
+BidiLine Levels(const std::u32string& line) {
+  BidiLine out;
+  auto n = static_cast<FriBidiStrIndex>(line.size());
+  out.levels.assign(line.size(), 0);
+  if (n == 0) return out;
+  const auto* text = reinterpret_cast<const FriBidiChar*>(line.data());
+  std::vector<FriBidiCharType> types(line.size());
+  std::vector<FriBidiBracketType> brackets(line.size());
+  fribidi_get_bidi_types(text, n, types.data());
+  fribidi_get_bracket_types(text, n, types.data(), brackets.data());
+  FriBidiParType base = FRIBIDI_PAR_ON;
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, out.levels.data()) == 0)
+    out.levels.assign(line.size(), 0);
+  out.rightToLeft = base == FRIBIDI_PAR_RTL;
+  return out;
+}
 
 // Where lines may break; a no-break space (U+00A0, before French "?" and "!") is not one.
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
@@ -33,7 +70,16 @@ struct Font::Face {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
+  int id = 0;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* hbFace = nullptr;
+  hb_font_t* hbFont = nullptr;  // scaled in font units
   float emScale(float fontSize) const { return stbtt_ScaleForMappingEmToPixels(&info, fontSize); }
+  ~Face() {
+    if (hbFont) hb_font_destroy(hbFont);
+    if (hbFace) hb_face_destroy(hbFace);
+    if (blob) hb_blob_destroy(blob);
+  }
 };
 
 Font::~Font() = default;
@@ -52,6 +98,12 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& ttfPath, std::stri
     return nullptr;
   }
   stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+  static int nextFaceId = 1;
+  face->id = nextFaceId++;
+  face->blob = hb_blob_create(reinterpret_cast<const char*>(face->data.data()),
+                              static_cast<unsigned>(face->data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  face->hbFace = hb_face_create(face->blob, 0);
+  face->hbFont = hb_font_create(face->hbFace);
   std::shared_ptr<Font> font(new Font());
   font->_name = ttfPath.stem().string();
   font->_face = std::move(face);
@@ -64,7 +116,10 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& ttfPath, std::stri
 std::shared_ptr<Font> Font::Default() {
   static const std::shared_ptr<Font> font = [] {
     std::shared_ptr<Font> primary;
+    int index = 0;
     for (const char* path : DEFAULT_FONT_FILES) {
+      bool base = index++ < BASE_FONT_COUNT;
+      if (!base && !primary) break;
       std::string error;
       auto f = Load(path, &error);
       if (!f) continue;
@@ -120,10 +175,78 @@ float Font::Advance(char32_t codepoint, char32_t next, float fontSize) const {
   return a;
 }
 
-float Font::LineWidth(const std::u32string& line, float fontSize) const {
-  float w = 0;
-  for (size_t i = 0; i < line.size(); ++i) w += Advance(line[i], i + 1 < line.size() ? line[i + 1] : 0, fontSize);
-  return w;
+float Font::LineWidth(const std::u32string& line, float fontSize) const { return Shape(line, fontSize).width; }
+
+bool Font::IsRightToLeft(std::string_view utf8) {
+  std::u32string text = DecodeUtf8(utf8.substr(0, utf8.find('\n')));
+  return Levels(text).rightToLeft;
+}
+
+Font::ShapedLine Font::Shape(const std::u32string& line, float fontSize) const {
+  ShapedLine out;
+  BidiLine bidi = Levels(line);
+  out.rightToLeft = bidi.rightToLeft;
+  // Runs of one level and one face, in reading order.
+  struct Run {
+    size_t start, length;
+    FriBidiLevel level;
+    const Face* face;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < line.size(); ++i) {
+    int g;
+    const Face* face = nullptr;
+    if (!runs.empty() && runs.back().level == bidi.levels[i] && IsNeutral(line[i]) &&
+        stbtt_FindGlyphIndex(&runs.back().face->info, static_cast<int>(line[i])) != 0)
+      face = runs.back().face;
+    if (!face) face = FaceFor(line[i], &g);
+    if (!face) face = _face.get();  // drawn as the font's empty glyph
+    if (!runs.empty() && runs.back().level == bidi.levels[i] && runs.back().face == face)
+      ++runs.back().length;
+    else
+      runs.push_back({i, 1, bidi.levels[i], face});
+  }
+  // Reverse every sequence of runs at a level or above, from the highest level down to the
+  // lowest odd one: the runs then stand in their order on screen.
+  if (!runs.empty()) {
+    int highest = 0, lowestOdd = 127;
+    for (const Run& r : runs) {
+      highest = std::max(highest, static_cast<int>(r.level));
+      if (r.level % 2) lowestOdd = std::min(lowestOdd, static_cast<int>(r.level));
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level)
+      for (size_t i = 0; i < runs.size();) {
+        if (runs[i].level < level) {
+          ++i;
+          continue;
+        }
+        size_t j = i;
+        while (j < runs.size() && runs[j].level >= level) ++j;
+        std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
+        i = j;
+      }
+  }
+  hb_buffer_t* buffer = hb_buffer_create();
+  float pen = 0;
+  for (const Run& r : runs) {
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(line.data()), static_cast<int>(line.size()),
+                        static_cast<unsigned>(r.start), static_cast<int>(r.length));
+    hb_buffer_set_direction(buffer, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(r.face->hbFont, buffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    float scale = r.face->emScale(fontSize);
+    for (unsigned k = 0; k < count; ++k) {
+      out.glyphs.push_back({r.face, info[k].codepoint, pen + pos[k].x_offset * scale, pos[k].y_offset * scale});
+      pen += pos[k].x_advance * scale;
+    }
+  }
+  hb_buffer_destroy(buffer);
+  out.width = pen;
+  return out;
 }
 
 std::vector<std::u32string> Font::BreakLines(std::string_view utf8, float fontSize, float wrapWidth) const {
@@ -239,13 +362,12 @@ void Font::GrowAtlas() {
   _atlas = bigger;
 }
 
-const Font::Glyph& Font::GlyphAt(char32_t codepoint, int pixelSize) {
-  uint64_t key = GlyphKey(codepoint, pixelSize);
+const Font::Glyph& Font::GlyphAt(const Face* face, unsigned glyphIndex, int pixelSize) {
+  uint64_t key = GlyphKey(face->id, glyphIndex, pixelSize);
   if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
   Glyph glyph;
-  int g;
-  const Face* face = FaceFor(codepoint, &g);
-  if (face && !stbtt_IsGlyphEmpty(&face->info, g)) {
+  int g = static_cast<int>(glyphIndex);
+  if (g != 0 && !stbtt_IsGlyphEmpty(&face->info, g)) {
     float scale = face->emScale(static_cast<float>(pixelSize));
     int ix0, iy0, ix1, iy1;
     stbtt_GetGlyphBitmapBox(&face->info, g, scale, scale, &ix0, &iy0, &ix1, &iy1);
@@ -298,7 +420,7 @@ void Font::LayoutOnce(std::string_view utf8, const TextSettings& s, std::vector<
   float descent = Descent(s.fontSize);
   float blockHeight = lineHeight * static_cast<float>(lines.size() - 1) + (ascent - descent);
 
-  int column = static_cast<int>(s.anchor) % 3;
+  int anchorColumn = static_cast<int>(s.anchor) % 3;
   int row = static_cast<int>(s.anchor) / 3;
   float top;
   if (row == 0)
@@ -311,7 +433,9 @@ void Font::LayoutOnce(std::string_view utf8, const TextSettings& s, std::vector<
   float baseline = top - ascent;
   bool snap = std::fabs(k - 1.0f) < 1e-4f;
   for (const std::u32string& line : lines) {
-    float width = LineWidth(line, s.fontSize);
+    ShapedLine shaped = Shape(line, s.fontSize);
+    float width = shaped.width;
+    int column = shaped.rightToLeft ? 2 - anchorColumn : anchorColumn;
     float pen;
     if (column == 0)
       pen = s.box.x;
@@ -320,14 +444,13 @@ void Font::LayoutOnce(std::string_view utf8, const TextSettings& s, std::vector<
     else
       pen = s.box.xMax() - width;
     float base = snap ? std::round(baseline) : baseline;
-    for (size_t i = 0; i < line.size(); ++i) {
-      char32_t c = line[i];
-      const Glyph& g = GlyphAt(c, rasterSize);
+    for (const ShapedGlyph& sg : shaped.glyphs) {
+      const Glyph& g = GlyphAt(sg.face, sg.glyph, rasterSize);
       if (!g.empty) {
-        float x = snap ? std::round(pen) : pen;
-        out->push_back({Rect::MinMaxRect(x + g.x0 * k, base + g.y0 * k, x + g.x1 * k, base + g.y1 * k), g.uv});
+        float x = snap ? std::round(pen + sg.x) : pen + sg.x;
+        float y = base + sg.y;
+        out->push_back({Rect::MinMaxRect(x + g.x0 * k, y + g.y0 * k, x + g.x1 * k, y + g.y1 * k), g.uv});
       }
-      pen += Advance(c, i + 1 < line.size() ? line[i + 1] : 0, s.fontSize);
     }
     baseline -= lineHeight;
   }

@@ -1,8 +1,12 @@
 #pragma once
-// TrueType text (stb_truetype). Glyphs are rasterised on first use at the pixel size they are
-// drawn at and packed into one atlas texture (white, coverage in alpha), drawn with the
-// "UI/Default" program. Text is UTF-8; characters the font lacks come from its fallback
-// fonts, then show as nothing.
+// TrueType text. Each line is split into directional runs by FriBidi (Arabic and Hebrew read
+// right to left, numbers and Latin words inside them left to right), each run into pieces of
+// one font (characters the font lacks come from its fallback fonts, then show as nothing),
+// and each piece is shaped by HarfBuzz (joined Arabic letters, Devanagari clusters, kerning).
+// Glyphs are rasterised by stb_truetype on first use at the pixel size they are drawn at and
+// packed into one atlas texture (white, coverage in alpha), drawn with the "UI/Default" program.
+// Text is UTF-8. A line whose first strong character reads right to left is a right-to-left
+// line: its left and right anchors swap, so it starts at the right of its box.
 //
 // Layout works in screen pixels, y up: a box, an anchor inside it, optional word wrapping.
 // Drawing text on screen goes through Overlay::AddText (overlay.h).
@@ -53,7 +57,8 @@ struct GlyphQuad {
 
 class Font {
  public:
-  // Andika (fonts-sil-andika), falling back to DejaVu Sans; none when neither is installed.
+  // Andika (fonts-sil-andika), falling back to DejaVu Sans, then to Noto (Arabic, Hebrew,
+  // Devanagari, Thai) and VL Gothic (Japanese); none when neither Andika nor DejaVu is installed.
   static std::shared_ptr<Font> Default();
   static std::shared_ptr<Font> Load(const std::filesystem::path& ttfPath, std::string* error = nullptr);
 
@@ -74,7 +79,11 @@ class Font {
   // Lines of the text after wrapping, as code points.
   std::vector<std::u32string> BreakLines(std::string_view utf8, float fontSize, float wrapWidth = 0) const;
 
-  // Lays the text out and appends its glyph quads (rasterising new glyphs into the atlas).
+  // Whether the line (the text up to its first line break) reads right to left.
+  static bool IsRightToLeft(std::string_view utf8);
+
+  // Lays the text out and appends its glyph quads (rasterising new glyphs into the atlas),
+  // each line's glyphs from left to right on screen.
   void LayoutText(std::string_view utf8, const TextSettings& settings, std::vector<GlyphQuad>* out);
 
   // The glyph atlas. It may be replaced by a larger one as glyphs are added: take it after layout.
@@ -83,6 +92,17 @@ class Font {
  private:
   Font() = default;
   struct Face;
+  struct ShapedGlyph {
+    const Face* face = nullptr;
+    unsigned glyph = 0;
+    float x = 0, y = 0;  // pen offset in pixels from the line's start
+  };
+  struct ShapedLine {
+    std::vector<ShapedGlyph> glyphs;
+    float width = 0;
+    bool rightToLeft = false;
+  };
+  ShapedLine Shape(const std::u32string& line, float fontSize) const;
   struct Glyph {
     Rect uv;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixel box at the raster size, y up from the baseline
@@ -92,7 +112,7 @@ class Font {
   const Face* FaceFor(char32_t codepoint, int* glyphIndex) const;
   float Advance(char32_t codepoint, char32_t next, float fontSize) const;
   float LineWidth(const std::u32string& line, float fontSize) const;
-  const Glyph& GlyphAt(char32_t codepoint, int pixelSize);
+  const Glyph& GlyphAt(const Face* face, unsigned glyphIndex, int pixelSize);
   void LayoutOnce(std::string_view utf8, const TextSettings& settings, std::vector<GlyphQuad>* out);
   bool Pack(int w, int h, int* x, int* y);
   void GrowAtlas();

@@ -14,6 +14,7 @@ float S(float c) {
 // Reports f(clamp(i)) first, then f(i) each frame while i < 1; the value at 1 is left to eventEnd.
 template <class F>
 engine::Routine BezierSteps(float duration, F f, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
+  duration *= Tween::durationScale;
   float i = 0;
   onGoing(f(C(i)));
   for (;;) {
@@ -27,6 +28,7 @@ engine::Routine BezierSteps(float duration, F f, Tween::OnGoing onGoing, Tween::
 
 template <class F>
 engine::Routine EaseOutSteps(float duration, F f, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
+  duration *= Tween::durationScale;
   float i = 0;
   do {
     i += engine::Time::deltaTime() / duration;
@@ -38,6 +40,7 @@ engine::Routine EaseOutSteps(float duration, F f, Tween::OnGoing onGoing, Tween:
 
 template <class F>
 engine::Routine EaseInSteps(float duration, F f, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
+  duration *= Tween::durationScale;
   float i = 1;
   do {
     i -= engine::Time::deltaTime() / duration;

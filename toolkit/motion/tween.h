@@ -17,6 +17,8 @@ class Tween {
  public:
   using OnGoing = std::function<void(float)>;
   using OnEnd = std::function<void()>;
+  // Every routine form's duration is multiplied by this (the reduced-motion setting shortens them).
+  static inline float durationScale = 1.0f;
 
   static float EasyOut(float min, float max, float t);
   static float EasyOut(float t);

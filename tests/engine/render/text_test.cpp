@@ -160,3 +160,65 @@ TEST_F(FontTest, ManySizesGrowTheAtlasWithoutBreakingEarlierGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Quads of a text laid out at the left of a wide box.
+std::vector<GlyphQuad> LayOut(Font& font, const std::string& text, TextSettings::EAnchor anchor) {
+  TextSettings s;
+  s.fontSize = 32;
+  s.box = Rect(0, 0, 800, 100);
+  s.anchor = anchor;
+  std::vector<GlyphQuad> quads;
+  font.LayoutText(text, s, &quads);
+  return quads;
+}
+
+TEST_F(FontTest, RightToLeftLinesStartAtTheRightAndReadFromTheRight) {
+  if (!font->HasGlyph(U'\u05D0') || !font->HasGlyph(U'\u0627'))
+    GTEST_SKIP() << "no Hebrew or Arabic font installed";
+  EXPECT_TRUE(Font::IsRightToLeft("שלום"));
+  EXPECT_TRUE(Font::IsRightToLeft("مرحبا 2025"));
+  EXPECT_FALSE(Font::IsRightToLeft("Hello שלום"));
+  EXPECT_FALSE(Font::IsRightToLeft("2025"));
+
+  // Hebrew letters do not join: one quad per letter. The first letter read is the rightmost.
+  std::vector<GlyphQuad> hebrew = LayOut(*font, "אבג", TextSettings::EAnchor::MiddleLeft);
+  ASSERT_EQ(hebrew.size(), 3u);
+  std::vector<GlyphQuad> alef = LayOut(*font, "א", TextSettings::EAnchor::MiddleLeft);
+  ASSERT_EQ(alef.size(), 1u);
+  EXPECT_NEAR(alef[0].rect.xMax(), 800, 6) << "a left anchor on a right-to-left line puts it at the right";
+  float rightmost = std::max({hebrew[0].rect.xMax(), hebrew[1].rect.xMax(), hebrew[2].rect.xMax()});
+  EXPECT_NEAR(alef[0].rect.xMax(), rightmost, 1.0f);
+  EXPECT_LT(hebrew[0].rect.xMin(), hebrew[2].rect.xMin()) << "quads run left to right on screen";
+  EXPECT_NEAR(hebrew[2].rect.xMax(), rightmost, 1.0f) << "the first letter read is drawn last, at the right";
+
+  // A right anchor on a right-to-left line is its end: the left of the box.
+  std::vector<GlyphQuad> atEnd = LayOut(*font, "אבג", TextSettings::EAnchor::MiddleRight);
+  EXPECT_NEAR(Bounds(atEnd).xMin(), 0, 6);
+
+  // Numbers inside a right-to-left line keep their own order: "12" reads 1 then 2 from the left.
+  std::vector<GlyphQuad> mixed = LayOut(*font, "א 12", TextSettings::EAnchor::MiddleLeft);
+  ASSERT_EQ(mixed.size(), 3u);
+  EXPECT_GT(mixed[2].rect.xMin(), mixed[1].rect.xMin()) << "the letter stands right of the number";
+}
+
+TEST_F(FontTest, ArabicLettersAreJoined) {
+  if (!font->HasGlyph(U'\u0628')) GTEST_SKIP() << "no Arabic font installed";
+  // Three beh joined: initial, medial and final forms are narrower together than three
+  // isolated letters set apart by spaces.
+  float joined = font->MeasureText("ببب", 32).x;
+  float apart = font->MeasureText("ب ب ب", 32).x - 2 * font->MeasureText(" ", 32).x;
+  EXPECT_LT(joined, apart);
+}
+
+TEST_F(FontTest, JapaneseAndDevanagariHaveGlyphs) {
+  for (char32_t c : DecodeUtf8("おとな設定हिंदी"))
+    if (!font->HasGlyph(c)) GTEST_SKIP() << "fonts-vlgothic or fonts-noto-core missing";
+  std::vector<GlyphQuad> japanese = LayOut(*font, "おとな", TextSettings::EAnchor::MiddleLeft);
+  EXPECT_EQ(japanese.size(), 3u);
+  EXPECT_NEAR(Bounds(japanese).xMin(), 0, 6);
+  EXPECT_FALSE(LayOut(*font, "हिंदी", TextSettings::EAnchor::MiddleLeft).empty());
+}
+
+}  // namespace
