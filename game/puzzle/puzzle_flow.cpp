@@ -164,6 +164,13 @@ void PuzzleManager::PlaySound(const char* clip) {
   if (_soundEmitter) _soundEmitter->PlayAudioClip(clip);
 }
 
+void PuzzleManager::PlayEventSound(const GameStatut& before, const GameStatut& after) {
+  if (after.doorsRemaining < before.doorsRemaining)
+    PlaySound("Door");
+  else if (after.haveKey && (!before.haveKey || after.keyColor != before.keyColor || after.key != before.key))
+    PlaySound("Key");
+}
+
 void PuzzleManager::Start() {
   // Every object of the scene has woken: the level's sound comes back.
   Snapshot("Default", timeAudioTransition);

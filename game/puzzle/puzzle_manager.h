@@ -78,7 +78,7 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   engine::Ref<engine::GameObject> uiWin;
   // The sea backdrop, tinted with the world's water colour (may be none).
   engine::Ref<engine::MeshRenderer> waterRendererBackground;
-  // The puzzle's own sounds ("Draw", "Undo", "Win", "Lose"); else the scene's first emitter.
+  // The puzzle's own sounds ("Draw", "Undo", "Win", "Lose", "Key", "Door"); else the scene's first emitter.
   engine::Ref<vardeno::tools::SoundEmitter> sounds;
   // The on-screen controls (may be none).
   engine::Ref<UILink> ui;
@@ -235,6 +235,8 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   // Escape in the inventory: it closes, and the next mole comes sooner.
   void CloseInventoryByKey();
   void PlaySound(const char* clip);
+  // A key picked up or a door opened on the walk is heard.
+  void PlayEventSound(const GameStatut& before, const GameStatut& after);
   engine::Routine IntroZoom();
   // Every frame on the first level of the first world: which hint shows.
   void TutorialStep();

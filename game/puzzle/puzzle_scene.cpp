@@ -77,7 +77,9 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   s.puzzle->sounds = AddSounds(engine::GameObject::Create("Puzzle Sounds"), {{"Draw", "Audio/Banks/Path", "draw_1"},
                                                                            {"Undo", "Audio/Banks/Path", "undo"},
                                                                            {"Win", "Audio/Banks/Puzzle", "win"},
-                                                                           {"Lose", "Audio/Banks/Puzzle", "lose"}});
+                                                                           {"Lose", "Audio/Banks/Puzzle", "lose"},
+                                                                           {"Key", "Audio/Banks/Puzzle", "pickup_key"},
+                                                                           {"Door", "Audio/Banks/Puzzle", "door_open"}});
   s.puzzle->onUnplayable = std::move(onUnplayable);
   // The splash of a finger drawn over the water.
   engine::GameObject* splash = engine::GameObject::Create("Splash");

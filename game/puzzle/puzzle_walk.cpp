@@ -96,6 +96,7 @@ engine::Routine PuzzleManager::ResolvePath() {
       const DestinationEvent e = _destinationEvents[eventIndex];
       GameStatut previous = eventIndex == 0 ? e.save : _destinationEvents[eventIndex - 1].save;
       co_await e.PlayAction(previous);
+      PlayEventSound(previous, e.save);
       bool last = eventIndex == _destinationEvents.Count() - 1;
       EGameStatut result = e.PathEndConcequences(last);
       if (onEventJudged) onEventJudged(e, result);
