@@ -210,9 +210,11 @@ enum class EGoal { Win, WithTresor, WithFriend };
 
 // The shortest simple path from the start that wins (and visits the goal's cell), by A*
 // over (head, cells used) with the relaxed distances as the estimate.
-bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& moves) {
+enum class ESearch { Found, None, GaveUp };
+
+ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t budget, std::string& moves) {
   const int32_t target = goal == EGoal::WithTresor ? g.tresor : goal == EGoal::WithFriend ? g.friend_ : -1;
-  if (goal != EGoal::Win && target < 0) return false;
+  if (goal != EGoal::Win && target < 0) return ESearch::None;
   const std::vector<int32_t> toTarget = PlainDistances(g, target);
   const uint32_t all = (1u << g.doors) - 1;
   auto needsTarget = [&](const Status& s) {
@@ -227,13 +229,15 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
   std::vector<Node> nodes;
   Node root{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
   root.visited.set(static_cast<size_t>(g.start));
-  if (estimate(root) >= UNREACHABLE) return false;
+  if (estimate(root) >= UNREACHABLE) return ESearch::None;
   nodes.push_back(root);
   using Entry = std::pair<int32_t, int32_t>;  // (length + estimate, node)
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
   std::unordered_set<NodeKey, NodeKeyHash> seen;
   open.push({estimate(root), 0});
+  int64_t examined = 0;
   while (!open.empty()) {
+    if (++examined > budget) return ESearch::GaveUp;
     const int32_t at = open.top().second;
     open.pop();
     const Node n = nodes[static_cast<size_t>(at)];
@@ -242,7 +246,7 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
       for (int32_t i = at; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
         moves.push_back(LETTERS[nodes[static_cast<size_t>(i)].move]);
       std::reverse(moves.begin(), moves.end());
-      return true;
+      return ESearch::Found;
     }
     if (!seen.insert({n.cell, n.visited}).second) continue;
     for (int k = 0; k < 4; ++k) {
@@ -257,7 +261,7 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
       open.push({child.length + h, static_cast<int32_t>(nodes.size() - 1)});
     }
   }
-  return false;
+  return ESearch::None;
 }
 
 // Counts winning simple paths, depth first, up to the cap or the budget.
@@ -307,13 +311,19 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   Graph g;
   if (!BuildGraph(level, g, &out.error)) return out;
   Relaxed relaxed(g);
-  out.solved = Shortest(g, relaxed, EGoal::Win, out.moves);
+  const ESearch win = Shortest(g, relaxed, EGoal::Win, options.searchBudget, out.moves);
+  out.solved = win == ESearch::Found;
+  if (win == ESearch::GaveUp)
+    out.error = "the search gave up after " + std::to_string(options.searchBudget) + " partial paths";
   out.pairs = g.locks;
   for (size_t n = 0; n < g.pos.size(); ++n)
     if (static_cast<int32_t>(n) != g.start && PassableNeighbours(g, static_cast<int32_t>(n)) == 1) ++out.deadEnds;
   if (!out.solved) return out;
-  out.tresorPossible = Shortest(g, relaxed, EGoal::WithTresor, out.tresorMoves);
-  out.friendPossible = Shortest(g, relaxed, EGoal::WithFriend, out.friendMoves);
+  const ESearch tresor = Shortest(g, relaxed, EGoal::WithTresor, options.searchBudget, out.tresorMoves);
+  const ESearch friend_ = Shortest(g, relaxed, EGoal::WithFriend, options.searchBudget, out.friendMoves);
+  out.tresorPossible = tresor == ESearch::Found;
+  out.friendPossible = friend_ == ESearch::Found;
+  out.extraSearchGaveUp = tresor == ESearch::GaveUp || friend_ == ESearch::GaveUp;
 
   Counter counter{g, relaxed, options, (1u << g.doors) - 1};
   counter.visited.set(static_cast<size_t>(g.start));
