@@ -7,6 +7,7 @@
 #include <deque>
 #include <limits>
 #include <queue>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -231,14 +232,16 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t bud
   root.visited.set(static_cast<size_t>(g.start));
   if (estimate(root) >= UNREACHABLE) return ESearch::None;
   nodes.push_back(root);
-  using Entry = std::pair<int32_t, int32_t>;  // (length + estimate, node)
+  // (length + estimate, longer paths first among equals, node): on open islands many paths
+  // tie, and going deeper first reaches a win without widening every tie.
+  using Entry = std::tuple<int32_t, int32_t, int32_t>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
   std::unordered_set<NodeKey, NodeKeyHash> seen;
-  open.push({estimate(root), 0});
+  open.push({estimate(root), 0, 0});
   int64_t examined = 0;
   while (!open.empty()) {
     if (++examined > budget) return ESearch::GaveUp;
-    const int32_t at = open.top().second;
+    const int32_t at = std::get<2>(open.top());
     open.pop();
     const Node n = nodes[static_cast<size_t>(at)];
     if (n.length > 0 && n.status.open == all && !needsTarget(n.status)) {
@@ -258,7 +261,7 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t bud
       int32_t h = estimate(child);
       if (h >= UNREACHABLE) continue;
       nodes.push_back(child);
-      open.push({child.length + h, static_cast<int32_t>(nodes.size() - 1)});
+      open.push({child.length + h, -child.length, static_cast<int32_t>(nodes.size() - 1)});
     }
   }
   return ESearch::None;
@@ -274,6 +277,31 @@ struct Counter {
   int64_t tried = 0;
   bool stopped = false;
   Visited visited;
+  Visited reach;
+  std::vector<int32_t> stack;
+
+  // Whether every closed door can still be reached over cells the path has not used: a path
+  // that has walled itself off from a door cannot win, however it goes on.
+  bool DoorsStillReachable(int32_t from, uint32_t open) {
+    reach.reset();
+    reach.set(static_cast<size_t>(from));
+    stack.clear();
+    stack.push_back(from);
+    while (!stack.empty()) {
+      int32_t n = stack.back();
+      stack.pop_back();
+      for (int32_t m : g.next[static_cast<size_t>(n)])
+        if (m >= 0 && !visited.test(static_cast<size_t>(m)) && !reach.test(static_cast<size_t>(m))) {
+          reach.set(static_cast<size_t>(m));
+          stack.push_back(m);
+        }
+    }
+    for (size_t n = 0; n < g.pos.size(); ++n) {
+      int32_t d = g.door[n];
+      if (d >= 0 && !(open & (1u << d)) && !reach.test(n)) return false;
+    }
+    return true;
+  }
 
   void From(int32_t cell, const Status& s, int32_t length) {
     if (stopped) return;
@@ -285,6 +313,7 @@ struct Counter {
       stopped = true;
       return;
     }
+    if (s.open != all && !DoorsStillReachable(cell, s.open)) return;
     for (int32_t m : g.next[static_cast<size_t>(cell)]) {
       if (m < 0 || visited.test(static_cast<size_t>(m))) continue;
       Status t = s;
@@ -319,8 +348,8 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   for (size_t n = 0; n < g.pos.size(); ++n)
     if (static_cast<int32_t>(n) != g.start && PassableNeighbours(g, static_cast<int32_t>(n)) == 1) ++out.deadEnds;
   if (!out.solved) return out;
-  const ESearch tresor = Shortest(g, relaxed, EGoal::WithTresor, options.searchBudget, out.tresorMoves);
-  const ESearch friend_ = Shortest(g, relaxed, EGoal::WithFriend, options.searchBudget, out.friendMoves);
+  const ESearch tresor = Shortest(g, relaxed, EGoal::WithTresor, options.extraSearchBudget, out.tresorMoves);
+  const ESearch friend_ = Shortest(g, relaxed, EGoal::WithFriend, options.extraSearchBudget, out.friendMoves);
   out.tresorPossible = tresor == ESearch::Found;
   out.friendPossible = friend_ == ESearch::Found;
   out.extraSearchGaveUp = tresor == ESearch::GaveUp || friend_ == ESearch::GaveUp;

@@ -13,10 +13,13 @@ struct SolveOptions {
   // Winning paths are counted up to this many.
   int64_t countCap = 1000;
   // Paths tried while counting, at most (the count is then a lower bound).
-  int64_t countBudget = 200000;
+  int64_t countBudget = 20000;
   // Partial paths examined by each shortest-path search, at most: open islands where the
   // estimate is poor would otherwise take unbounded time and memory.
   int64_t searchBudget = 200000;
+  // The same for the searches of a winning path through the gift or the friend (answers
+  // for the level's summary, not for hints).
+  int64_t extraSearchBudget = 20000;
 };
 
 struct Solution {
