@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <tuple>
 #include <unordered_set>
@@ -123,12 +124,14 @@ bool Enter(const Graph& g, int32_t n, Status& s) {
   }
 }
 
-// For every (cell, carried lock, open doors), the length of the shortest walk to a win when
-// the path may cross itself: a lower bound of the real remaining length.
+// For every (cell, carried lock, open doors[, target met]), the length of the shortest walk
+// to a win (through the target cell, when one is given) when the path may cross itself: a
+// lower bound of the real remaining length.
 class Relaxed {
  public:
-  explicit Relaxed(const Graph& g) : _g(g), _held(g.locks + 1), _masks(1u << g.doors) {
-    const size_t total = g.pos.size() * static_cast<size_t>(_held) * _masks;
+  explicit Relaxed(const Graph& g, int32_t target = -1)
+      : _g(g), _held(g.locks + 1), _masks(1u << g.doors), _target(target), _met(target >= 0 ? 2 : 1) {
+    const size_t total = g.pos.size() * static_cast<size_t>(_held) * _masks * static_cast<size_t>(_met);
     _dist.assign(total, UNREACHABLE);
     // Reverse edges of the forward moves, then a search back from every winning state.
     std::vector<std::vector<int32_t>> back(total);
@@ -136,19 +139,21 @@ class Relaxed {
     const uint32_t all = _masks - 1;
     for (size_t n = 0; n < g.pos.size(); ++n)
       for (int32_t h = 0; h < _held; ++h)
-        for (uint32_t m = 0; m < _masks; ++m) {
-          int32_t from = Index(static_cast<int32_t>(n), h, m);
-          if (m == all) {
-            _dist[static_cast<size_t>(from)] = 0;
-            queue.push_back(from);
+        for (uint32_t m = 0; m < _masks; ++m)
+          for (int32_t met = 0; met < _met; ++met) {
+            int32_t from = Index(static_cast<int32_t>(n), h, m, met);
+            if (m == all && met == _met - 1) {
+              _dist[static_cast<size_t>(from)] = 0;
+              queue.push_back(from);
+            }
+            for (int32_t to : g.next[n]) {
+              if (to < 0) continue;
+              Status s{h, m, false, false};
+              if (!Enter(g, to, s)) continue;
+              const int32_t metAfter = (met == 1 || to == _target) && _met == 2 ? 1 : 0;
+              back[static_cast<size_t>(Index(to, s.held, s.open, metAfter))].push_back(from);
+            }
           }
-          for (int32_t to : g.next[n]) {
-            if (to < 0) continue;
-            Status s{h, m, false, false};
-            if (!Enter(g, to, s)) continue;
-            back[static_cast<size_t>(Index(to, s.held, s.open))].push_back(from);
-          }
-        }
     while (!queue.empty()) {
       int32_t at = queue.front();
       queue.pop_front();
@@ -159,35 +164,21 @@ class Relaxed {
         }
     }
   }
-  int32_t Distance(int32_t n, const Status& s) const { return _dist[static_cast<size_t>(Index(n, s.held, s.open))]; }
+  int32_t Distance(int32_t n, const Status& s, bool met = false) const {
+    return _dist[static_cast<size_t>(Index(n, s.held, s.open, met && _met == 2 ? 1 : 0))];
+  }
 
  private:
-  int32_t Index(int32_t n, int32_t held, uint32_t open) const {
-    return (n * _held + held) * static_cast<int32_t>(_masks) + static_cast<int32_t>(open);
+  int32_t Index(int32_t n, int32_t held, uint32_t open, int32_t met) const {
+    return ((n * _held + held) * static_cast<int32_t>(_masks) + static_cast<int32_t>(open)) * _met + met;
   }
   const Graph& _g;
   int32_t _held;
   uint32_t _masks;
+  int32_t _target;
+  int32_t _met;
   std::vector<int32_t> _dist;
 };
-
-// Plain distances between passable cells, ignoring every rule.
-std::vector<int32_t> PlainDistances(const Graph& g, int32_t from) {
-  std::vector<int32_t> d(g.pos.size(), UNREACHABLE);
-  if (from < 0) return d;
-  std::deque<int32_t> q{from};
-  d[static_cast<size_t>(from)] = 0;
-  while (!q.empty()) {
-    int32_t n = q.front();
-    q.pop_front();
-    for (int32_t m : g.next[static_cast<size_t>(n)])
-      if (m >= 0 && d[static_cast<size_t>(m)] == UNREACHABLE) {
-        d[static_cast<size_t>(m)] = d[static_cast<size_t>(n)] + 1;
-        q.push_back(m);
-      }
-  }
-  return d;
-}
 
 struct Node {
   int32_t cell;
@@ -216,14 +207,16 @@ enum class ESearch { Found, None, GaveUp };
 ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t budget, std::string& moves) {
   const int32_t target = goal == EGoal::WithTresor ? g.tresor : goal == EGoal::WithFriend ? g.friend_ : -1;
   if (goal != EGoal::Win && target < 0) return ESearch::None;
-  const std::vector<int32_t> toTarget = PlainDistances(g, target);
+  // Through the target, the estimate counts the way to it too.
+  std::optional<Relaxed> throughTarget;
+  if (goal != EGoal::Win) throughTarget.emplace(g, target);
+  const Relaxed& estimateOf = throughTarget ? *throughTarget : relaxed;
   const uint32_t all = (1u << g.doors) - 1;
   auto needsTarget = [&](const Status& s) {
     return goal == EGoal::WithTresor ? !s.tresor : goal == EGoal::WithFriend ? !s.friend_ : false;
   };
   auto estimate = [&](const Node& n) {
-    int32_t h = relaxed.Distance(n.cell, n.status);
-    if (needsTarget(n.status)) h = std::max(h, toTarget[static_cast<size_t>(n.cell)]);
+    int32_t h = estimateOf.Distance(n.cell, n.status, !needsTarget(n.status));
     // Standing on the start with no step made: at least one move is needed.
     return std::max(h, n.length == 0 ? 1 : 0);
   };
@@ -347,7 +340,7 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   out.pairs = g.locks;
   for (size_t n = 0; n < g.pos.size(); ++n)
     if (static_cast<int32_t>(n) != g.start && PassableNeighbours(g, static_cast<int32_t>(n)) == 1) ++out.deadEnds;
-  if (!out.solved) return out;
+  if (!out.solved || options.shortestOnly) return out;
   const ESearch tresor = Shortest(g, relaxed, EGoal::WithTresor, options.extraSearchBudget, out.tresorMoves);
   const ESearch friend_ = Shortest(g, relaxed, EGoal::WithFriend, options.extraSearchBudget, out.friendMoves);
   out.tresorPossible = tresor == ESearch::Found;

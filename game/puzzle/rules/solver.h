@@ -10,6 +10,8 @@
 namespace vardeno::brookmere::rules {
 
 struct SolveOptions {
+  // Only the shortest winning path (what a hint needs): no gift, friend or count.
+  bool shortestOnly = false;
   // Winning paths are counted up to this many.
   int64_t countCap = 1000;
   // Paths tried while counting, at most (the count is then a lower bound).
