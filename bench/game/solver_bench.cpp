@@ -1,5 +1,6 @@
-// The solver on every shipped level, imported by the game's own code: each must be solved
-// (shortest path, gift and friend, capped count of wins) well within a hint's budget of 10 ms.
+// The solver on every shipped level, imported by the game's own code: the shortest winning
+// path (what a hint asks for) must come well within 10 ms; the whole summary (gift, friend,
+// capped count of wins) is measured too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,9 +47,11 @@ std::vector<ShippedLevel> ImportShipped() {
   return out;
 }
 
-void SolveLevel(benchmark::State& state, const bm::rules::RuleLevel* level) {
+void SolveLevel(benchmark::State& state, const bm::rules::RuleLevel* level, bool shortestOnly) {
+  bm::rules::SolveOptions options;
+  options.shortestOnly = shortestOnly;
   for (auto _ : state) {
-    bm::rules::Solution s = bm::rules::Solve(*level);
+    bm::rules::Solution s = bm::rules::Solve(*level, options);
     benchmark::DoNotOptimize(s);
     if (!s.solved) state.SkipWithError("no solution");
   }
@@ -56,8 +59,10 @@ void SolveLevel(benchmark::State& state, const bm::rules::RuleLevel* level) {
 
 const int REGISTERED = [] {
   static std::vector<ShippedLevel> levels = ImportShipped();
-  for (const ShippedLevel& l : levels)
-    benchmark::RegisterBenchmark(("Solve/" + l.name).c_str(), SolveLevel, &l.level)->Unit(benchmark::kMillisecond);
+  for (const ShippedLevel& l : levels) {
+    benchmark::RegisterBenchmark(("Hint/" + l.name).c_str(), SolveLevel, &l.level, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Solve/" + l.name).c_str(), SolveLevel, &l.level, false)->Unit(benchmark::kMillisecond);
+  }
   return 0;
 }();
 

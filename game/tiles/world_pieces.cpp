@@ -9,6 +9,9 @@ namespace vardeno::brookmere::data {
 void WorldPieces::Read(const nlohmann::json& d) {
   root = StringOr(d, "root");
   art = StringOr(d, "art");
+  keysArt = StringOr(d, "keysArt", art);
+  giftArt = StringOr(d, "giftArt", art);
+  waterArt = StringOr(d, "waterArt", art);
   obstacles.clear();
   if (auto it = d.find("obstacles"); it != d.end() && it->is_array())
     for (const auto& o : *it) {
@@ -16,6 +19,7 @@ void WorldPieces::Read(const nlohmann::json& d) {
       e.name = StringOr(o, "name");
       e.scale = FloatOr(o, "scale", e.scale);
       e.shadow = FloatOr(o, "shadow", e.shadow);
+      e.picture = StringOr(o, "picture", art + "Obstacles/" + e.name);
       if (!e.name.empty()) obstacles.push_back(std::move(e));
     }
 }

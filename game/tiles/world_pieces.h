@@ -7,11 +7,13 @@
 //   {
 //     "$type": "WorldPieces",
 //     "root": "World_02/",            templates "World_02/Terrain/Center", ".../Road/Begin", ...
-//     "art": "Art/World_02/",         pictures "Art/World_02/Keys/Key_Body", ...
-//     "obstacles": [ { "name": "Rock", "scale": 0.9, "shadow": 0.85 }, ... ]
+//     "art": "Art/World_02/",         its obstacle pictures "Art/World_02/Obstacles/<name>"
+//     "obstacles": [ { "name": "Rock", "scale": 0.9, "shadow": 0.85, "picture": "Art/..." }, ... ],
+//     "keysArt": "Art/World_01/",     optional, default "art": Keys/Key_Body, Keys/Key_<Shape>_Plate,
+//                                     Keys/Door_Slab, Keys/Door_<Shape>_Hole
+//     "giftArt": "Art/World_01/",     optional, default "art": Gift/Gift, Gift/GiftOpen
+//     "waterArt": "Art/World_01/"     optional, default "art": Water/Foam
 //   }
-// The pictures a world needs: Water/Foam, Obstacles/<name>, Keys/Key_Body,
-// Keys/Key_<Shape>_Plate, Keys/Door_Slab, Keys/Door_<Shape>_Hole, Gift/Gift, Gift/GiftOpen.
 #include <string>
 #include <vector>
 
@@ -29,10 +31,15 @@ class WorldPieces : public engine::Asset {
     // The picture's scale, and its shadow's.
     float scale = 0.9f;
     float shadow = 0.85f;
+    // Its picture; default art + "Obstacles/" + name (another world's drawing may be named).
+    std::string picture;
   };
 
   std::string root;
   std::string art;
+  std::string keysArt;
+  std::string giftArt;
+  std::string waterArt;
   std::vector<Obstacle> obstacles;
 
   void Read(const nlohmann::json& data) override;

@@ -111,3 +111,25 @@ TEST(RulesSolver, RefusesLevelsTooBigToSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RulesSolver, GivesUpWithinItsBudgetOnAnOpenIslandThatCannotBeWon) {
+  // The key sits at the end of a one-cell pocket: taking it means coming back over the
+  // pocket's mouth, which no path may do, but every path over the open field looks hopeful.
+  std::vector<std::string> rows(10, std::string(12, '.'));
+  rows[0] = "S..........A";
+  rows[8] = "~~~~~~~~~~~.";
+  rows[9] = "~~~~~~~~~~~a";
+  rows[9][10] = '~';
+  rules::RuleLevel level;
+  std::string error;
+  ASSERT_TRUE(rules::ParseTextLevel(rows, &level, &error)) << error;
+  rules::SolveOptions options;
+  options.searchBudget = 5000;
+  rules::Solution s = rules::Solve(level, options);
+  EXPECT_FALSE(s.solved);
+  EXPECT_NE(s.error.find("gave up"), std::string::npos) << s.error;
+}
+
+}  // namespace

@@ -141,6 +141,7 @@ int RunSolve(const std::vector<std::string>& args) {
     std::fprintf(stderr, "brookmere-level: %s cannot be solved: %s\n", cl.positional[0].c_str(), s.error.c_str());
     return 2;
   }
+  if (s.extraSearchGaveUp) std::printf("the search for the gift or the friend gave up: treat a \"no\" as unknown\n");
   if (!s.solved) {
     std::printf("no solution\n");
     return 1;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <queue>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -122,12 +124,14 @@ bool Enter(const Graph& g, int32_t n, Status& s) {
   }
 }
 
-// For every (cell, carried lock, open doors), the length of the shortest walk to a win when
-// the path may cross itself: a lower bound of the real remaining length.
+// For every (cell, carried lock, open doors[, target met]), the length of the shortest walk
+// to a win (through the target cell, when one is given) when the path may cross itself: a
+// lower bound of the real remaining length.
 class Relaxed {
  public:
-  explicit Relaxed(const Graph& g) : _g(g), _held(g.locks + 1), _masks(1u << g.doors) {
-    const size_t total = g.pos.size() * static_cast<size_t>(_held) * _masks;
+  explicit Relaxed(const Graph& g, int32_t target = -1)
+      : _g(g), _held(g.locks + 1), _masks(1u << g.doors), _target(target), _met(target >= 0 ? 2 : 1) {
+    const size_t total = g.pos.size() * static_cast<size_t>(_held) * _masks * static_cast<size_t>(_met);
     _dist.assign(total, UNREACHABLE);
     // Reverse edges of the forward moves, then a search back from every winning state.
     std::vector<std::vector<int32_t>> back(total);
@@ -135,19 +139,21 @@ class Relaxed {
     const uint32_t all = _masks - 1;
     for (size_t n = 0; n < g.pos.size(); ++n)
       for (int32_t h = 0; h < _held; ++h)
-        for (uint32_t m = 0; m < _masks; ++m) {
-          int32_t from = Index(static_cast<int32_t>(n), h, m);
-          if (m == all) {
-            _dist[static_cast<size_t>(from)] = 0;
-            queue.push_back(from);
+        for (uint32_t m = 0; m < _masks; ++m)
+          for (int32_t met = 0; met < _met; ++met) {
+            int32_t from = Index(static_cast<int32_t>(n), h, m, met);
+            if (m == all && met == _met - 1) {
+              _dist[static_cast<size_t>(from)] = 0;
+              queue.push_back(from);
+            }
+            for (int32_t to : g.next[n]) {
+              if (to < 0) continue;
+              Status s{h, m, false, false};
+              if (!Enter(g, to, s)) continue;
+              const int32_t metAfter = (met == 1 || to == _target) && _met == 2 ? 1 : 0;
+              back[static_cast<size_t>(Index(to, s.held, s.open, metAfter))].push_back(from);
+            }
           }
-          for (int32_t to : g.next[n]) {
-            if (to < 0) continue;
-            Status s{h, m, false, false};
-            if (!Enter(g, to, s)) continue;
-            back[static_cast<size_t>(Index(to, s.held, s.open))].push_back(from);
-          }
-        }
     while (!queue.empty()) {
       int32_t at = queue.front();
       queue.pop_front();
@@ -158,35 +164,21 @@ class Relaxed {
         }
     }
   }
-  int32_t Distance(int32_t n, const Status& s) const { return _dist[static_cast<size_t>(Index(n, s.held, s.open))]; }
+  int32_t Distance(int32_t n, const Status& s, bool met = false) const {
+    return _dist[static_cast<size_t>(Index(n, s.held, s.open, met && _met == 2 ? 1 : 0))];
+  }
 
  private:
-  int32_t Index(int32_t n, int32_t held, uint32_t open) const {
-    return (n * _held + held) * static_cast<int32_t>(_masks) + static_cast<int32_t>(open);
+  int32_t Index(int32_t n, int32_t held, uint32_t open, int32_t met) const {
+    return ((n * _held + held) * static_cast<int32_t>(_masks) + static_cast<int32_t>(open)) * _met + met;
   }
   const Graph& _g;
   int32_t _held;
   uint32_t _masks;
+  int32_t _target;
+  int32_t _met;
   std::vector<int32_t> _dist;
 };
-
-// Plain distances between passable cells, ignoring every rule.
-std::vector<int32_t> PlainDistances(const Graph& g, int32_t from) {
-  std::vector<int32_t> d(g.pos.size(), UNREACHABLE);
-  if (from < 0) return d;
-  std::deque<int32_t> q{from};
-  d[static_cast<size_t>(from)] = 0;
-  while (!q.empty()) {
-    int32_t n = q.front();
-    q.pop_front();
-    for (int32_t m : g.next[static_cast<size_t>(n)])
-      if (m >= 0 && d[static_cast<size_t>(m)] == UNREACHABLE) {
-        d[static_cast<size_t>(m)] = d[static_cast<size_t>(n)] + 1;
-        q.push_back(m);
-      }
-  }
-  return d;
-}
 
 struct Node {
   int32_t cell;
@@ -210,31 +202,39 @@ enum class EGoal { Win, WithTresor, WithFriend };
 
 // The shortest simple path from the start that wins (and visits the goal's cell), by A*
 // over (head, cells used) with the relaxed distances as the estimate.
-bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& moves) {
+enum class ESearch { Found, None, GaveUp };
+
+ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t budget, std::string& moves) {
   const int32_t target = goal == EGoal::WithTresor ? g.tresor : goal == EGoal::WithFriend ? g.friend_ : -1;
-  if (goal != EGoal::Win && target < 0) return false;
-  const std::vector<int32_t> toTarget = PlainDistances(g, target);
+  if (goal != EGoal::Win && target < 0) return ESearch::None;
+  // Through the target, the estimate counts the way to it too.
+  std::optional<Relaxed> throughTarget;
+  if (goal != EGoal::Win) throughTarget.emplace(g, target);
+  const Relaxed& estimateOf = throughTarget ? *throughTarget : relaxed;
   const uint32_t all = (1u << g.doors) - 1;
   auto needsTarget = [&](const Status& s) {
     return goal == EGoal::WithTresor ? !s.tresor : goal == EGoal::WithFriend ? !s.friend_ : false;
   };
   auto estimate = [&](const Node& n) {
-    int32_t h = relaxed.Distance(n.cell, n.status);
-    if (needsTarget(n.status)) h = std::max(h, toTarget[static_cast<size_t>(n.cell)]);
+    int32_t h = estimateOf.Distance(n.cell, n.status, !needsTarget(n.status));
     // Standing on the start with no step made: at least one move is needed.
     return std::max(h, n.length == 0 ? 1 : 0);
   };
   std::vector<Node> nodes;
   Node root{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
   root.visited.set(static_cast<size_t>(g.start));
-  if (estimate(root) >= UNREACHABLE) return false;
+  if (estimate(root) >= UNREACHABLE) return ESearch::None;
   nodes.push_back(root);
-  using Entry = std::pair<int32_t, int32_t>;  // (length + estimate, node)
+  // (length + estimate, longer paths first among equals, node): on open islands many paths
+  // tie, and going deeper first reaches a win without widening every tie.
+  using Entry = std::tuple<int32_t, int32_t, int32_t>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
   std::unordered_set<NodeKey, NodeKeyHash> seen;
-  open.push({estimate(root), 0});
+  open.push({estimate(root), 0, 0});
+  int64_t examined = 0;
   while (!open.empty()) {
-    const int32_t at = open.top().second;
+    if (++examined > budget) return ESearch::GaveUp;
+    const int32_t at = std::get<2>(open.top());
     open.pop();
     const Node n = nodes[static_cast<size_t>(at)];
     if (n.length > 0 && n.status.open == all && !needsTarget(n.status)) {
@@ -242,7 +242,7 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
       for (int32_t i = at; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
         moves.push_back(LETTERS[nodes[static_cast<size_t>(i)].move]);
       std::reverse(moves.begin(), moves.end());
-      return true;
+      return ESearch::Found;
     }
     if (!seen.insert({n.cell, n.visited}).second) continue;
     for (int k = 0; k < 4; ++k) {
@@ -254,10 +254,10 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
       int32_t h = estimate(child);
       if (h >= UNREACHABLE) continue;
       nodes.push_back(child);
-      open.push({child.length + h, static_cast<int32_t>(nodes.size() - 1)});
+      open.push({child.length + h, -child.length, static_cast<int32_t>(nodes.size() - 1)});
     }
   }
-  return false;
+  return ESearch::None;
 }
 
 // Counts winning simple paths, depth first, up to the cap or the budget.
@@ -270,6 +270,31 @@ struct Counter {
   int64_t tried = 0;
   bool stopped = false;
   Visited visited;
+  Visited reach;
+  std::vector<int32_t> stack;
+
+  // Whether every closed door can still be reached over cells the path has not used: a path
+  // that has walled itself off from a door cannot win, however it goes on.
+  bool DoorsStillReachable(int32_t from, uint32_t open) {
+    reach.reset();
+    reach.set(static_cast<size_t>(from));
+    stack.clear();
+    stack.push_back(from);
+    while (!stack.empty()) {
+      int32_t n = stack.back();
+      stack.pop_back();
+      for (int32_t m : g.next[static_cast<size_t>(n)])
+        if (m >= 0 && !visited.test(static_cast<size_t>(m)) && !reach.test(static_cast<size_t>(m))) {
+          reach.set(static_cast<size_t>(m));
+          stack.push_back(m);
+        }
+    }
+    for (size_t n = 0; n < g.pos.size(); ++n) {
+      int32_t d = g.door[n];
+      if (d >= 0 && !(open & (1u << d)) && !reach.test(n)) return false;
+    }
+    return true;
+  }
 
   void From(int32_t cell, const Status& s, int32_t length) {
     if (stopped) return;
@@ -281,6 +306,7 @@ struct Counter {
       stopped = true;
       return;
     }
+    if (s.open != all && !DoorsStillReachable(cell, s.open)) return;
     for (int32_t m : g.next[static_cast<size_t>(cell)]) {
       if (m < 0 || visited.test(static_cast<size_t>(m))) continue;
       Status t = s;
@@ -307,13 +333,19 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   Graph g;
   if (!BuildGraph(level, g, &out.error)) return out;
   Relaxed relaxed(g);
-  out.solved = Shortest(g, relaxed, EGoal::Win, out.moves);
+  const ESearch win = Shortest(g, relaxed, EGoal::Win, options.searchBudget, out.moves);
+  out.solved = win == ESearch::Found;
+  if (win == ESearch::GaveUp)
+    out.error = "the search gave up after " + std::to_string(options.searchBudget) + " partial paths";
   out.pairs = g.locks;
   for (size_t n = 0; n < g.pos.size(); ++n)
     if (static_cast<int32_t>(n) != g.start && PassableNeighbours(g, static_cast<int32_t>(n)) == 1) ++out.deadEnds;
-  if (!out.solved) return out;
-  out.tresorPossible = Shortest(g, relaxed, EGoal::WithTresor, out.tresorMoves);
-  out.friendPossible = Shortest(g, relaxed, EGoal::WithFriend, out.friendMoves);
+  if (!out.solved || options.shortestOnly) return out;
+  const ESearch tresor = Shortest(g, relaxed, EGoal::WithTresor, options.extraSearchBudget, out.tresorMoves);
+  const ESearch friend_ = Shortest(g, relaxed, EGoal::WithFriend, options.extraSearchBudget, out.friendMoves);
+  out.tresorPossible = tresor == ESearch::Found;
+  out.friendPossible = friend_ == ESearch::Found;
+  out.extraSearchGaveUp = tresor == ESearch::GaveUp || friend_ == ESearch::GaveUp;
 
   Counter counter{g, relaxed, options, (1u << g.doors) - 1};
   counter.visited.set(static_cast<size_t>(g.start));

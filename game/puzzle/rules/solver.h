@@ -10,10 +10,18 @@
 namespace vardeno::brookmere::rules {
 
 struct SolveOptions {
+  // Only the shortest winning path (what a hint needs): no gift, friend or count.
+  bool shortestOnly = false;
   // Winning paths are counted up to this many.
   int64_t countCap = 1000;
   // Paths tried while counting, at most (the count is then a lower bound).
-  int64_t countBudget = 200000;
+  int64_t countBudget = 20000;
+  // Partial paths examined by each shortest-path search, at most: open islands where the
+  // estimate is poor would otherwise take unbounded time and memory.
+  int64_t searchBudget = 200000;
+  // The same for the searches of a winning path through the gift or the friend (answers
+  // for the level's summary, not for hints).
+  int64_t extraSearchBudget = 20000;
 };
 
 struct Solution {
@@ -34,8 +42,10 @@ struct Solution {
   int32_t deadEnds = 0;
   int32_t branchings = 0;
   double difficulty = 0;
-  // Why the level could not be searched (too big), empty otherwise.
+  // Why the level could not be searched (too big, or the search gave up), empty otherwise.
   std::string error;
+  // A search for the gift or the friend gave up: its "possible" is unknown, not false.
+  bool extraSearchGaveUp = false;
 };
 
 Solution Solve(const RuleLevel& level, const SolveOptions& options = {});

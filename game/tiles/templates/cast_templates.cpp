@@ -8,6 +8,7 @@
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/tiles/character.h"
+#include "game/tiles/friend_look.h"
 #include "game/tiles/templates/template_parts.h"
 
 namespace vardeno::brookmere::content {
@@ -17,7 +18,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-void AddAnimator(GameObject* root, const char* controller) {
+void AddAnimator(GameObject* root, const std::string& controller) {
   auto* animator = root->AddComponent<engine::Animator>();
   animator->SetController(engine::Resources::Load<engine::AnimatorController>(controller));
 }
@@ -68,13 +69,13 @@ GameObject* BuildZunka() {
   return root;
 }
 
-GameObject* BuildEcureuil() {
-  const std::string art = "Art/Characters/Ecureuil/";
-  GameObject* root = GameObject::Create("Ecureuil");
+// Every friend has the squirrel's figure, in its own drawings.
+GameObject* BuildFriend(const std::string& name, const std::string& art, const std::string& controller) {
+  GameObject* root = GameObject::Create(name);
   root->AddComponent<engine::SortingGroup>();
   auto* friendCharacter = root->AddComponent<Character>();
   friendCharacter->size = 0.5f;
-  AddAnimator(root, "Characters/Ecureuil_Controller");
+  AddAnimator(root, controller);
   parts::Shadow(root, 0.42f, {0, FEET + 0.004f, 0});
 
   GameObject* visual = parts::Child(root, "Visual", {0, FEET, 0});
@@ -99,7 +100,13 @@ GameObject* BuildEcureuil() {
 
 void RegisterCastTemplates() {
   engine::Resources::RegisterTemplate("Characters/Zunka", BuildZunka);
-  engine::Resources::RegisterTemplate("SecondaryCharacters/Ecureuil", BuildEcureuil);
+  for (const data::FriendLook* f : engine::Resources::LoadAll<data::FriendLook>(data::FriendLook::FOLDER)) {
+    if (f->friendName.empty()) continue;
+    engine::Resources::RegisterTemplate("SecondaryCharacters/" + f->friendName,
+                                        [name = f->friendName, art = f->art, controller = f->controller] {
+                                          return BuildFriend(name, art, controller);
+                                        });
+  }
 }
 
 }  // namespace vardeno::brookmere::content

@@ -1,6 +1,6 @@
 #pragma once
-// The cast: the hero "Characters/Zunka" and the friend "SecondaryCharacters/Ecureuil",
-// figures of separate parts that their animation controllers (Characters/*_Controller)
+// The cast: the hero "Characters/Zunka" and the friends "SecondaryCharacters/<name>" (one
+// per FriendLook asset: Ecureuil, Noisette, Flocon, Mousse, Nuage), figures of separate parts that their animation controllers (Characters/*_Controller)
 // move. The hero's parts include the costume slots, hidden until a costume fills them.
 namespace vardeno::brookmere::content {
 

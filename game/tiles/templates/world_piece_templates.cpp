@@ -24,8 +24,9 @@ using engine::Vector3;
 // The world whose pieces are being registered; each template keeps its own copy.
 struct World {
   std::string root;
-  std::string art;
-  std::string Art(const std::string& name) const { return art + name; }
+  std::string keysArt;
+  std::string giftArt;
+  std::string waterArt;
 };
 
 // Terrain: the cliff on the root (it takes the world's terrain material), the floor face as
@@ -99,8 +100,8 @@ void RegisterRoads(const World& w) {
 // One surf material per world's foam picture, shared by its shore pieces.
 std::shared_ptr<engine::Material> SurfMaterial(const World& w) {
   static std::map<std::string, std::shared_ptr<engine::Material>> materials;
-  std::shared_ptr<engine::Material>& m = materials[w.art];
-  if (!m) m = parts::TexturedMaterial("Unlit/Transparent", w.Art("Water/Foam"));
+  std::shared_ptr<engine::Material>& m = materials[w.waterArt];
+  if (!m) m = parts::TexturedMaterial("Unlit/Transparent", w.waterArt + "Water/Foam");
   return m;
 }
 
@@ -146,14 +147,15 @@ void RegisterShores(const World& w) {
 void RegisterObstacles(const World& w, const std::vector<data::WorldPieces::Obstacle>& obstacles) {
   for (const auto& o : obstacles) {
     std::string name = o.name;
+    std::string picture = o.picture;
     float scale = o.scale, shadow = o.shadow;
-    engine::Resources::RegisterTemplate(w.root + "Obstacles/" + name, [w, name, scale, shadow] {
+    engine::Resources::RegisterTemplate(w.root + "Obstacles/" + name, [name, picture, scale, shadow] {
       GameObject* root = GameObject::Create(name);
       root->AddComponent<engine::SortingGroup>();
       parts::AddBox(root, {0, 0.3f, -0.05f}, {0.8f, 0.6f, 0.8f});
       // Leaning back, the picture's foot stays on the cell.
       parts::Shadow(root, shadow, {0, 0.004f, -0.12f});
-      parts::SpriteChild(root, "Sprite", w.Art("Obstacles/" + name), 0, {0, 0, -0.12f}, scale);
+      parts::SpriteChild(root, "Sprite", picture, 0, {0, 0, -0.12f}, scale);
       return root;
     });
   }
@@ -171,8 +173,8 @@ void RegisterKeysAndDoors(const World& w) {
       GameObject* root = GameObject::Create("Key" + shape);
       root->AddComponent<engine::SortingGroup>();
       root->AddComponent<KeyDoorToWorldColor>();
-      parts::SpriteChild(root, "Ground", w.Art("Keys/Key_Body"), 0, {0, 0, 0}, PLATE_SCALE);
-      parts::SpriteChild(root, "Floor", w.Art("Keys/Key_" + shape + "_Plate"), 1, {0, 0, -0.01f}, PLATE_SCALE);
+      parts::SpriteChild(root, "Ground", w.keysArt + "Keys/Key_Body", 0, {0, 0, 0}, PLATE_SCALE);
+      parts::SpriteChild(root, "Floor", w.keysArt + "Keys/Key_" + shape + "_Plate", 1, {0, 0, -0.01f}, PLATE_SCALE);
       // The key floats 0.6 above its cell: its shadow lies on the ground below it.
       parts::Shadow(root, 0.55f, {0, -0.596f, 0.1f});
       return root;
@@ -195,8 +197,8 @@ void RegisterKeysAndDoors(const World& w) {
       GameObject* shadow = parts::SpriteChild(root, "Shadow", "Art/Common/Shadow", -100);
       shadow->transform().SetLocalScale({1.1f, 2.0f, 1});
       place(shadow, {0, -0.03f, 0.1f});
-      place(parts::SpriteChild(root, "Ground", w.Art("Keys/Door_Slab"), 0, {}, PLATE_SCALE), {0, 0, 0});
-      place(parts::SpriteChild(root, "Floor", w.Art("Keys/Door_" + shape + "_Hole"), 1, {}, PLATE_SCALE), {0, 0, -0.005f});
+      place(parts::SpriteChild(root, "Ground", w.keysArt + "Keys/Door_Slab", 0, {}, PLATE_SCALE), {0, 0, 0});
+      place(parts::SpriteChild(root, "Floor", w.keysArt + "Keys/Door_" + shape + "_Hole", 1, {}, PLATE_SCALE), {0, 0, -0.005f});
       return root;
     });
   }
@@ -208,14 +210,14 @@ void RegisterGifts(const World& w) {
     GameObject* root = GameObject::Create("Gift");
     root->AddComponent<engine::SortingGroup>()->sortingOrder = 5;
     parts::Shadow(root, 0.6f, {0, -0.296f, 0.02f});
-    parts::SpriteChild(root, "Box", w.Art("Gift/Gift"), 0, {0, 0, 0}, 0.75f);
+    parts::SpriteChild(root, "Box", w.giftArt + "Gift/Gift", 0, {0, 0, 0}, 0.75f);
     return root;
   });
   engine::Resources::RegisterTemplate(w.root + "GiftOpen", [w] {
     GameObject* root = GameObject::Create("GiftOpen");
     root->AddComponent<engine::SortingGroup>()->sortingOrder = 5;
     parts::Shadow(root, 0.6f, {0, -0.296f, 0.02f});
-    parts::SpriteChild(root, "Box", w.Art("Gift/GiftOpen"), 0, {0, 0, 0}, 0.75f);
+    parts::SpriteChild(root, "Box", w.giftArt + "Gift/GiftOpen", 0, {0, 0, 0}, 0.75f);
     return root;
   });
 }
@@ -223,7 +225,7 @@ void RegisterGifts(const World& w) {
 }  // namespace
 
 void RegisterWorldPieceTemplates(const data::WorldPieces& pieces) {
-  const World w{pieces.root, pieces.art};
+  const World w{pieces.root, pieces.keysArt, pieces.giftArt, pieces.waterArt};
   for (int m = 0; m < 16; ++m) {
     auto mask = static_cast<EOrientation>(m);
     engine::Resources::RegisterTemplate(w.root + "Terrain/" + OrientationName(mask),

@@ -32,6 +32,11 @@ TEST_F(ContentSounds, EveryGameSoundLoadsByNameAtTheOutputRate) {
       {"sounds/touch", 1, 0.05f, 0.5f},     {"sounds/gift_shake", 1, 0.3f, 2.0f}, {"sounds/gift_open", 1, 0.5f, 3.0f},
       {"sounds/item_fly", 1, 0.3f, 2.0f},   {"sounds/ui_click", 1, 0.05f, 0.5f},
       {"sounds/music_world1", 2, 24.0f, 24.0f}, {"sounds/ambiance_world1", 2, 16.0f, 16.0f},
+      // Twelve bars at each world's tempo (112, 92, 104 and 126 beats a minute).
+      {"sounds/music_world2", 2, 25.7f, 25.72f}, {"sounds/ambiance_world2", 2, 16.0f, 16.0f},
+      {"sounds/music_world3", 2, 31.29f, 31.31f}, {"sounds/ambiance_world3", 2, 16.0f, 16.0f},
+      {"sounds/music_world4", 2, 27.68f, 27.7f}, {"sounds/ambiance_world4", 2, 16.0f, 16.0f},
+      {"sounds/music_world5", 2, 22.85f, 22.86f}, {"sounds/ambiance_world5", 2, 16.0f, 16.0f},
   };
   for (const Expected& e : sounds) {
     SCOPED_TRACE(e.name);

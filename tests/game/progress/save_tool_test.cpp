@@ -65,23 +65,24 @@ TEST_F(SaveToolTest, AFreshSaveOfTheShippedCatalogueDumpsEveryMember) {
 }
 
 TEST_F(SaveToolTest, WinStartsFreshWhenTheFileIsMissingAndOpensTheNextLevel) {
-  ToolRun win = RunTool("win " + Q(save) + " 0 4 --gift --friend");
+  // World 1's seventh level meets the squirrel and gives the pirate's hat.
+  ToolRun win = RunTool("win " + Q(save) + " 0 6 --gift --friend");
   ASSERT_EQ(win.exitCode, 0) << win.output;
   EXPECT_TRUE(Has(win, "note: the level was Locked")) << win.output;
   EXPECT_TRUE(Has(win, "friend Ecureuil met")) << win.output;
   EXPECT_TRUE(Has(win, "gift pirate Head unlocked")) << win.output;
-  EXPECT_TRUE(Has(win, "level 5 is now Available")) << win.output;
+  EXPECT_TRUE(Has(win, "level 7 is now Available")) << win.output;
   ToolRun dump = RunTool("dump " + Q(save));
-  EXPECT_TRUE(HasMember(dump, "'04", "Int16", "4")) << dump.output;
-  EXPECT_TRUE(HasMember(dump, "`04", "Boolean", "true"));
-  EXPECT_TRUE(HasMember(dump, "|04", "Boolean", "true"));
-  EXPECT_TRUE(HasMember(dump, "'05", "Int16", "2"));
+  EXPECT_TRUE(HasMember(dump, "'06", "Int16", "4")) << dump.output;
+  EXPECT_TRUE(HasMember(dump, "`06", "Boolean", "true"));
+  EXPECT_TRUE(HasMember(dump, "|06", "Boolean", "true"));
+  EXPECT_TRUE(HasMember(dump, "'07", "Int16", "2"));
   EXPECT_TRUE(HasMember(dump, "'00", "Int16", "2"));
 }
 
 TEST_F(SaveToolTest, WinningTheLastLevelCompletesTheWorld) {
   ASSERT_EQ(RunTool("fresh " + Q(save)).exitCode, 0);
-  ToolRun win = RunTool("win " + Q(save) + " 2 6");
+  ToolRun win = RunTool("win " + Q(save) + " 2 11");
   ASSERT_EQ(win.exitCode, 0) << win.output;
   EXPECT_TRUE(Has(win, "world 2 is Complet; the menu follows")) << win.output;
   EXPECT_TRUE(HasMember(RunTool("dump " + Q(save)), "~2", "Int16", "6"));
@@ -111,7 +112,7 @@ TEST_F(SaveToolTest, BadArgumentsExitWithTwoAndSayWhy) {
       {"win " + Q(save) + " 0 -1", "unknown option '-1'"},
       {"win " + Q(save) + " 0 2x", "LEVEL must be a level number, not '2x'"},
       {"win " + Q(save) + " 7 0", "world 7 is not in the catalogue (worlds 0 to 4)"},
-      {"win " + Q(save) + " 0 7", "world 0 has no level 7 (levels 0 to 6)"},
+      {"win " + Q(save) + " 0 12", "world 0 has no level 12 (levels 0 to 11)"},
       {"win " + Q(save) + " 0 0 --present", "unknown option '--present'"},
       {"--catalogue", "--catalogue needs a file"},
       {"--catalogue " + Q(dir / "none.json") + " fresh " + Q(save), "cannot read the catalogue"},
