@@ -257,10 +257,10 @@ TEST_F(MenuTest, ATapOnAWorldShowsItsLevelsWithBadgesGiftsFriendsAndTheHero) {
   // The camera centres on the level to play.
   EXPECT_NEAR(Camera::main()->transform().position().x, menu->levels()[2]->transform().position().x, 1e-3);
   EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, menu->fieldOfViewLevel);
-  // Level 4 gives a costume piece (a gift still shut); levels 3, 4 and 6 have a friend to meet.
-  auto* level4 = menu->levels()[4]->GetComponent<vardeno::brookmere::data::UI_IslandLevel>();
-  EXPECT_EQ(level4->anchorGift->children().size(), 1u);
-  EXPECT_EQ(level4->anchorCharacter->children().size(), 1u);
+  // Level 6 gives a costume piece (a gift still shut) and has a friend to meet.
+  auto* level6 = menu->levels()[6]->GetComponent<vardeno::brookmere::data::UI_IslandLevel>();
+  EXPECT_EQ(level6->anchorGift->children().size(), 1u);
+  EXPECT_EQ(level6->anchorCharacter->children().size(), 1u);
   auto* level0 = menu->levels()[0]->GetComponent<vardeno::brookmere::data::UI_IslandLevel>();
   EXPECT_TRUE(level0->anchorGift->children().empty());
   EXPECT_TRUE(level0->anchorCharacter->children().empty());
