@@ -46,6 +46,7 @@ engine::Routine AdsDownloader::DownloadManifest() {
   _requesting = true;
   engine::WebRequestOptions options;
   options.maxBytes = AdsManifest::MAX_BYTES;
+  options.totalTimeoutMs = requestTimeoutMs;
   options.acceptContentTypes = "application/json,text/plain";
   auto request = engine::WebRequest::Get(_link + "/manifest.json", options);
   co_await request->Send();
@@ -149,8 +150,11 @@ void AdsDownloader::DownloadAllAssetsFromManifest() {
 engine::Routine AdsDownloader::DownloadTexture(std::filesystem::path file, std::string address) {
   engine::WebRequestOptions options;
   options.maxBytes = MAX_IMAGE_BYTES;
+  options.totalTimeoutMs = requestTimeoutMs;
   auto request = engine::WebRequest::GetTexture(address, options);
+  ++_downloadsRunning;
   co_await request->Send();
+  --_downloadsRunning;
   auto texture = request->texture();
   if (!texture) {
     Log::Error("Error: " + request->error() + ", " + address);
@@ -169,9 +173,12 @@ engine::Routine AdsDownloader::DownloadTexture(std::filesystem::path file, std::
 engine::Routine AdsDownloader::DownloadVideo(std::filesystem::path file, std::string address) {
   engine::WebRequestOptions options;
   options.maxBytes = MAX_VIDEO_BYTES;
+  options.totalTimeoutMs = requestTimeoutMs;
   options.acceptContentTypes = "video/,application/octet-stream";
   auto request = engine::WebRequest::Get(address, options);
+  ++_downloadsRunning;
   co_await request->Send();
+  --_downloadsRunning;
   if (request->result() != engine::EWebRequestResult::Success) {
     Log::Error("Error: " + request->error() + ", " + address);
     co_return;

@@ -36,6 +36,8 @@ class AdsDownloader : public engine::Component {
   static constexpr int CANVAS_OFFSET = 9;
 
   bool isReady = false;
+  // Every request of the panel gives up after this long.
+  long requestTimeoutMs = 20000;
   std::vector<std::vector<std::string>> appIdentifiers;
   // This app's package identifier, looked up in appIdentifiers.
   std::string applicationIdentifier;
@@ -66,6 +68,8 @@ class AdsDownloader : public engine::Component {
 
   const std::optional<AdsManifest>& currentManifest() const { return _currentAdsManifest; }
   int problemWithAssetsCount() const { return _problemWithAssetsCount; }
+  // Downloads whose requests are still running.
+  int downloadsRunning() const { return _downloadsRunning; }
   int indexOfIdentifier() const { return _indexOfIdentifier; }
   const std::string& videoURL() const { return _videoURL; }
   const std::vector<std::shared_ptr<engine::Texture2D>>& buttonsTextures() const { return _buttonsTextures; }
@@ -89,6 +93,7 @@ class AdsDownloader : public engine::Component {
   std::string _link;
   std::optional<AdsManifest> _currentAdsManifest;
   int _problemWithAssetsCount = 0;
+  int _downloadsRunning = 0;
   int _indexOfIdentifier = -1;
   std::string _videoURL;
   std::vector<std::shared_ptr<engine::Texture2D>> _buttonsTextures;
