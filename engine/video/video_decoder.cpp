@@ -20,6 +20,21 @@ std::string AvError(int code) {
   return text;
 }
 
+// Local files only, whatever the file says: a downloaded playlist must not reach the network
+// or other files through FFmpeg's nested protocols.
+int OpenLocal(AVFormatContext** format, const std::string& path) {
+  static const bool quiet = [] {
+    av_log_set_level(AV_LOG_FATAL);  // failures are reported through the player's error
+    return true;
+  }();
+  (void)quiet;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  int r = avformat_open_input(format, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  return r;
+}
+
 // Opens a decoder for the best stream of a kind; -1 when there is none.
 int OpenStream(AVFormatContext* format, AVMediaType kind, AVCodecContext** out) {
   const AVCodec* codec = nullptr;
@@ -65,7 +80,7 @@ bool VideoDecoder::Open(const std::string& path, bool loop, std::string* error) 
     return false;
   };
   _impl = new Impl();
-  int r = avformat_open_input(&_impl->format, path.c_str(), nullptr, nullptr);
+  int r = OpenLocal(&_impl->format, path);
   if (r < 0) return fail("cannot open " + path + ": " + AvError(r));
   if ((r = avformat_find_stream_info(_impl->format, nullptr)) < 0) return fail("cannot read " + path + ": " + AvError(r));
   _impl->stream = OpenStream(_impl->format, AVMEDIA_TYPE_VIDEO, &_impl->codec);
@@ -99,7 +114,7 @@ bool VideoDecoder::DecodeSound(const std::string& path) {
   audioSamples.clear();
   audioChannels = 0;
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+  if (OpenLocal(&format, path) < 0) return false;
   AVCodecContext* codec = nullptr;
   SwrContext* resample = nullptr;
   AVPacket* packet = av_packet_alloc();

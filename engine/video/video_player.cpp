@@ -17,6 +17,7 @@ VideoPlayer::VideoPlayer(const VideoPlayer& other)
       audioVolume(other.audioVolume),
       targetAudioSource(other.targetAudioSource) {}
 
+VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::Prepare() {

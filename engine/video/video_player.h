@@ -19,7 +19,7 @@ struct VideoDecoder;
 class VideoPlayer : public Component {
   ENGINE_COMPONENT(VideoPlayer)
  public:
-  VideoPlayer() = default;
+  VideoPlayer();
   // A copy keeps the settings, never the open file.
   VideoPlayer(const VideoPlayer& other);
   ~VideoPlayer() override;

@@ -1,0 +1,144 @@
+// brookmere-ads-sample OUT [--base URL]: draws the house-ads sample folder — a stamp, seven app
+// buttons, two short promotional videos with sound, and the manifest listing them under URL
+// (http://127.0.0.1:8765 by default, brookmere-ads-server's default port).
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/storage.h"
+#include "engine/render/image_codec.h"
+#include "tools/ads_sample/canvas.h"
+#include "tools/ads_sample/video_encoder.h"
+
+namespace fs = std::filesystem;
+using adssample::Canvas;
+using adssample::Rgba;
+
+namespace {
+
+const Rgba APP_COLOURS[7] = {{66, 165, 245, 255}, {255, 167, 38, 255}, {102, 187, 106, 255}, {171, 71, 188, 255},
+                             {239, 83, 80, 255},  {255, 213, 79, 255}, {38, 198, 218, 255}};
+const Rgba WHITE{255, 255, 255, 255};
+
+bool SavePng(const fs::path& file, const Canvas& c) {
+  std::string error;
+  if (engine::WritePngFile(file, c.pixels().data(), c.width(), c.height(), &error)) return true;
+  std::fprintf(stderr, "brookmere-ads-sample: %s\n", error.c_str());
+  return false;
+}
+
+// The stamp: a round yellow badge with a white star, for a menu corner.
+Canvas DrawStamp() {
+  Canvas c(128, 128, {0, 0, 0, 0});
+  c.Circle(64, 64, 62, {230, 120, 40, 255});
+  c.Circle(64, 64, 54, {255, 200, 60, 255});
+  c.Star(64, 66, 40, 17, 5, WHITE);
+  return c;
+}
+
+// An app button: a rounded tile in the app's colour with its own emblem.
+Canvas DrawButton(int app) {
+  Canvas c(160, 160, {0, 0, 0, 0});
+  Rgba colour = APP_COLOURS[app];
+  c.RoundedRect(4, 4, 156, 156, 30, {uint8_t(colour.r * 0.7), uint8_t(colour.g * 0.7), uint8_t(colour.b * 0.7), 255});
+  c.RoundedRect(10, 14, 150, 152, 26, colour);
+  switch (app % 4) {
+    case 0: c.Circle(80, 84, 40, WHITE); break;
+    case 1: c.Star(80, 84, 48, 20, 5, WHITE); break;
+    case 2: c.Triangle(36, 50, 124, 50, 80, 128, WHITE); break;
+    default: c.RoundedRect(42, 46, 118, 122, 14, WHITE); break;
+  }
+  c.Circle(80, 84, 12, colour);
+  return c;
+}
+
+// One frame of a promotional clip: sky, sun, a bobbing boat on rolling waves.
+std::vector<uint8_t> DrawPromoFrame(int app, int frame, const adssample::VideoSpec& spec) {
+  float t = float(frame) / spec.fps;
+  Canvas c(spec.width, spec.height, WHITE);
+  c.VerticalGradient({255, 236, 200, 255}, {120, 190, 255, 255});
+  c.Circle(60 + 60 * t, 130 - 8 * t, 22, {255, 210, 70, 255});
+  c.Wave(62, 6, 90, -2.5f * t, {60, 130, 220, 255});
+  float bx = 40 + 70 * t, by = 66 + 4 * std::sin(3.f * t);
+  Rgba sail = APP_COLOURS[app];
+  c.Triangle(bx - 28, by, bx + 28, by, bx + 18, by - 14, {140, 80, 40, 255});
+  c.Triangle(bx - 28, by, bx + 18, by - 14, bx - 18, by - 14, {140, 80, 40, 255});
+  c.Triangle(bx - 2, by + 6, bx - 2, by + 52, bx - 30, by + 10, sail);
+  c.Triangle(bx + 2, by + 6, bx + 2, by + 44, bx + 22, by + 10, WHITE);
+  c.Wave(40, 5, 70, 3.f * t, {40, 100, 200, 255});
+  c.Star(float(spec.width) - 40, 140, 16, 7, 5, APP_COLOURS[(app + 3) % 7]);
+  return c.pixels();
+}
+
+// A short tune: a rising arpeggio in the app's key, soft sine tones with a bell-like fade.
+std::vector<float> SynthesiseTune(int app, const adssample::VideoSpec& spec) {
+  const float PI = 3.14159265f;
+  const int notes[] = {0, 4, 7, 12, 7, 4, 0, 7};
+  float base = 261.63f * std::pow(2.f, app / 12.f);
+  size_t total = size_t(spec.frames) * spec.sampleRate / spec.fps;
+  std::vector<float> out(total);
+  size_t noteLength = total / 8;
+  for (size_t i = 0; i < total; ++i) {
+    size_t n = std::min<size_t>(7, i / noteLength);
+    float local = float(i - n * noteLength) / spec.sampleRate;
+    float f = base * std::pow(2.f, notes[n] / 12.f);
+    float envelope = std::exp(-4.f * local) * std::min(1.f, local * 200.f);
+    out[i] = 0.3f * envelope * (std::sin(2 * PI * f * local) + 0.3f * std::sin(4 * PI * f * local));
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, base = "http://127.0.0.1:8765";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--base" && i + 1 < argc) {
+      base = argv[++i];
+    } else if (out.empty() && arg.rfind("--", 0) != 0) {
+      out = arg;
+    } else {
+      std::fprintf(stderr, "usage: brookmere-ads-sample OUT [--base URL]\n");
+      return 2;
+    }
+  }
+  if (out.empty()) {
+    std::fprintf(stderr, "usage: brookmere-ads-sample OUT [--base URL]\n");
+    return 2;
+  }
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  fs::create_directories(fs::path(out) / "images");
+  fs::create_directories(fs::path(out) / "videos");
+  if (!SavePng(fs::path(out) / "images" / "stamp.png", DrawStamp())) return 1;
+  std::string buttons;
+  for (int app = 0; app < 7; ++app) {
+    std::string name = "app" + std::to_string(app) + ".png";
+    if (!SavePng(fs::path(out) / "images" / name, DrawButton(app))) return 1;
+    buttons += std::string(app ? ",\n    " : "") + "{\"image\": \"" + base + "/images/" + name +
+               "\", \"googleLink\": \"https://play.google.com/store/apps/details?id=com.vardeno.app" + std::to_string(app) +
+               "\", \"appleLink\": \"\", \"amazonLink\": \"\"}";
+  }
+  adssample::VideoSpec spec;
+  std::string videos;
+  for (int app = 0; app < 2; ++app) {
+    std::string name = "promo" + std::to_string(app) + ".mp4";
+    std::string error;
+    if (!adssample::WriteMp4(fs::path(out) / "videos" / name, spec,
+                             [&](int frame) { return DrawPromoFrame(app, frame, spec); }, SynthesiseTune(app, spec), &error)) {
+      std::fprintf(stderr, "brookmere-ads-sample: %s\n", error.c_str());
+      return 1;
+    }
+    videos += std::string(app ? ", " : "") + "\"" + base + "/videos/" + name + "\"";
+  }
+  std::string manifest = "{\n  \"stamp\": \"" + base + "/images/stamp.png\",\n  \"buttons\": [\n    " + buttons +
+                         "\n  ],\n  \"videos\": [" + videos + "]\n}\n";
+  std::string error;
+  if (!engine::Storage::WriteTextAtomic(fs::path(out) / "manifest.json", manifest, &error)) {
+    std::fprintf(stderr, "brookmere-ads-sample: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("House-ads sample written to %s for %s\n", out.c_str(), base.c_str());
+  return 0;
+}
