@@ -8,6 +8,7 @@
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/platform/platform.h"
+#include "toolkit/houseads/ads_settings.h"
 
 using namespace brookmere;
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
+  vardeno::ads::AdsSettings::SetServerOverride(o.adsServer);
 
   app::RegisterAll();
   std::string scene = o.scene.empty() ? app::StartSceneName() : o.scene;

@@ -50,6 +50,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
       o.screenshot = *v;
+    } else if (a == "--ads-server") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        *error = "--ads-server needs an http:// or https:// address, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.adsServer = *v;
     } else if (a == "--size") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -79,7 +87,8 @@ std::string Usage() {
          "  --scene NAME         start in the scene NAME\n"
          "  --screenshot FILE    write a PNG of the last frame (with --frames: after frame N)\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
-         "  --fullscreen         start full screen (F11 toggles)\n";
+         "  --fullscreen         start full screen (F11 toggles)\n"
+         "  --ads-server URL     fetch house ads from URL for this run (off by default)\n";
 }
 
 }  // namespace brookmere::app

@@ -15,6 +15,7 @@ struct Options {
   std::string scene;
   std::string dataDir;
   std::string screenshot;
+  std::string adsServer;  // the house-ads server for this run; empty: the content's setting
   int width = 1280;
   int height = 720;
 };

@@ -5,6 +5,7 @@
 #include "app/demo/engine_demo.h"
 #include "app/island_scene.h"
 #include "app/demo/transition_demo.h"
+#include "app/house_ads.h"
 #include "game/tiles/templates/content_templates.h"
 #include "toolkit/scenes/transition_curtain.h"
 
@@ -17,6 +18,7 @@ void RegisterAll() {
   RegisterIslandScene();
   RegisterEngineDemoScene();
   RegisterTransitionDemoScenes();
+  RegisterHouseAds();
 }
 
 const char* StartSceneName() { return "Island"; }

@@ -59,7 +59,7 @@ void VideoPlayer::Play() {
 
 void VideoPlayer::StartSound() {
   if (_decoder->audioChannels == 0) return;
-  AudioSource* source = targetAudioSource;
+  AudioSource* source = targetAudioSource.Get();
   if (!source) source = GetComponent<AudioSource>();
   if (!source) {
     source = gameObject().AddComponent<AudioSource>();

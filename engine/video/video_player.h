@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ class VideoPlayer : public Component {
   bool isLooping = false;
   float audioVolume = 1.0f;
   // Where the sound goes; none: a source on the same object, added at preparation.
-  AudioSource* targetAudioSource = nullptr;
+  Ref<AudioSource> targetAudioSource;
 
   // Opens the file and starts decoding; isPrepared() turns true once the first frame is ready.
   void Prepare();

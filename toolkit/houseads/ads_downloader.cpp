@@ -21,8 +21,15 @@ using engine::Storage;
 
 AdsDownloader* AdsDownloader::Instance() {
   if (auto* found = engine::FindObjectOfType<AdsDownloader>(true)) return found;
+  if (engine::GameObject* prototype = engine::Resources::LoadTemplate(TEMPLATE_PATH)) {
+    engine::GameObject* copy = engine::Instantiate(*prototype);
+    if (auto* panel = copy->GetComponent<AdsDownloader>()) {
+      copy->name = "[SINGLETON]AdsDownloader";
+      return panel;
+    }
+    engine::Destroy(copy);
+  }
   auto* object = engine::GameObject::Create("[SINGLETON]AdsDownloader");
-  engine::DontDestroyOnLoad(object);
   return object->AddComponent<AdsDownloader>();
 }
 
@@ -32,7 +39,7 @@ void AdsDownloader::Awake() {
   if (appIdentifiers.empty()) appIdentifiers = settings.appIdentifiers;
   if (applicationIdentifier.empty()) applicationIdentifier = settings.applicationIdentifier;
   if (!transform().parent()) engine::DontDestroyOnLoad(&gameObject());
-  if (panelRoot && panelRoot != &gameObject()) panelRoot->SetActive(false);
+  if (panelRoot && panelRoot.Get() != &gameObject()) panelRoot->SetActive(false);
 }
 
 void AdsDownloader::RemoveOldAdsAssets() {
@@ -243,7 +250,7 @@ void AdsDownloader::LoadAllAssetsIntoAttributes() {
   }
 
   for (size_t k = 0; k < app_Icons.size() && k < _buttonsTextures.size(); ++k) {
-    engine::GameObject* icon = app_Icons[k];
+    engine::GameObject* icon = app_Icons[k].Get();
     if (!icon) continue;
     if (icon->transform().childCount() > 0) {
       if (auto* image = icon->transform().GetChild(0)->gameObject().GetComponent<engine::Image>())
@@ -258,7 +265,7 @@ void AdsDownloader::LoadAllAssetsIntoAttributes() {
 
 void AdsDownloader::Display() {
   // The pop-up base's show: the content root appears above the scene.
-  engine::GameObject* root = panelRoot ? panelRoot : &gameObject();
+  engine::GameObject* root = panelRoot ? panelRoot.Get() : &gameObject();
   root->SetActive(true);
   _shown = true;
   if (!adsVideoPlayer || !videoScreen || _videoURL.empty()) return;
@@ -281,7 +288,7 @@ engine::Routine AdsDownloader::StartVideo() {
 }
 
 void AdsDownloader::Close() {
-  engine::GameObject* root = panelRoot ? panelRoot : &gameObject();
+  engine::GameObject* root = panelRoot ? panelRoot.Get() : &gameObject();
   if (root != &gameObject()) root->SetActive(false);
   _shown = false;
   if (adsVideoPlayer) adsVideoPlayer->Stop();

@@ -9,20 +9,19 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/video/video_player.h"
+#include "toolkit/houseads/ads_store_link.h"
 #include "toolkit/houseads/ads_cache.h"
 #include "toolkit/houseads/ads_manifest.h"
 
 namespace engine {
-class GameObject;
-class RawImage;
 class Sprite;
 class Texture2D;
-class VideoPlayer;
 }  // namespace engine
 
 namespace vardeno::ads {
-
-class AdsStoreLink;
 
 class AdsDownloader : public engine::Component {
   ENGINE_COMPONENT(AdsDownloader)
@@ -41,14 +40,16 @@ class AdsDownloader : public engine::Component {
   std::vector<std::vector<std::string>> appIdentifiers;
   // This app's package identifier, looked up in appIdentifiers.
   std::string applicationIdentifier;
-  engine::RawImage* videoScreen = nullptr;
-  AdsStoreLink* videoAdLink = nullptr;
-  engine::VideoPlayer* adsVideoPlayer = nullptr;
+  engine::Ref<engine::RawImage> videoScreen;
+  engine::Ref<AdsStoreLink> videoAdLink;
+  engine::Ref<engine::VideoPlayer> adsVideoPlayer;
   std::shared_ptr<engine::Texture2D> stampTexture;
   std::shared_ptr<engine::Sprite> stampSprite;
-  std::vector<engine::GameObject*> app_Icons;
+  std::vector<engine::Ref<engine::GameObject>> app_Icons;
   // What the pop-up shows and hides (its content root); none: the panel's own object.
-  engine::GameObject* panelRoot = nullptr;
+  engine::Ref<engine::GameObject> panelRoot;
+  // The template the panel of a run is made from when no loaded scene holds one.
+  static constexpr const char* TEMPLATE_PATH = "HouseAds/AdsPanel";
 
   // The panel of this run: found in the loaded scenes, else made new; it survives scene loads.
   static AdsDownloader* Instance();

@@ -1,0 +1,17 @@
+#pragma once
+// House ads in the game: the ads panel's template (video, store link, app icons, close
+// button), the stamp that menus put in a corner, and "House Ads Demo", a menu-like scene with
+// the stamp. Ads are off unless a server address is set (--ads-server URL).
+
+namespace engine {
+class Transform;
+}
+
+namespace brookmere::app {
+
+// Registers the panel template and the demo scene (once).
+void RegisterHouseAds();
+// Puts the stamp in the top-right corner of a canvas; hidden until the ads are ready.
+void AddAdsStamp(engine::Transform* canvasRoot);
+
+}  // namespace brookmere::app
