@@ -11,19 +11,25 @@ void AdsStoreLink::Awake() {
   if (auto* button = GetComponent<engine::Button>()) button->onClick.Add([this] { OnTap(); });
 }
 
-void AdsStoreLink::OnTap() {
+void OpenLinkBehindGate(const std::string& url, std::function<void()> opened) {
   if (url.empty()) return;
-  std::shared_ptr<engine::LifeToken> life = Life();
-  AdsHooks::AskGate([this, life](bool passed) {
-    if (!passed || !life->object) return;
-    // Only web addresses leave the app; anything else a manifest carried stays here.
+  AdsHooks::AskGate([url, opened](bool passed) {
+    if (!passed) return;
+    // Only web addresses leave the app; anything else a download carried stays here.
     if (!IsFetchableAddress(url)) {
-      engine::Log::Warning("AdsStoreLink: refused link " + url.substr(0, 80));
+      engine::Log::Warning("Store link refused: " + url.substr(0, 80));
       return;
     }
-    ++_opened;
     engine::Log::Info("Open link: " + url);
     if (AdsHooks::openUrl) AdsHooks::openUrl(url);
+    if (opened) opened();
+  });
+}
+
+void AdsStoreLink::OnTap() {
+  std::shared_ptr<engine::LifeToken> life = Life();
+  OpenLinkBehindGate(url, [this, life] {
+    if (life->object) ++_opened;
   });
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // A store link on a panel button: a tap asks the parental gate and opens the address only on
 // a pass. The link sits behind the gate always; with no gate installed it never opens.
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
 
 namespace vardeno::ads {
+
+// Asks the gate, then opens a web or store address (logged as "Open link: " + url); anything
+// but an http(s) address is refused. Calls opened() after a link was opened.
+void OpenLinkBehindGate(const std::string& url, std::function<void()> opened = nullptr);
 
 class AdsStoreLink : public engine::Component {
   ENGINE_COMPONENT(AdsStoreLink)

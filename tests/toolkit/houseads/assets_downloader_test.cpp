@@ -7,7 +7,12 @@
 #include "engine/content/content_package.h"
 #include "engine/core/log.h"
 #include "tests/toolkit/houseads/ads_server_fixture.h"
+#include "engine/ui/selectable.h"
+#include "toolkit/houseads/ads_assets_loader.h"
+#include "toolkit/houseads/ads_hooks.h"
+#include "toolkit/houseads/ads_settings.h"
 #include "toolkit/houseads/assets_downloader.h"
+#include "toolkit/houseads/packaged_items.h"
 
 namespace {
 
@@ -25,18 +30,22 @@ class AssetsDownloaderTest : public testsupport::AdsServerTest {
   std::string Package(const std::string& name, const std::string& marker) {
     auto file = engine::Storage::PersistentDataPath() / ("build-" + name);
     engine::Storage::CreateDirectory(engine::Storage::PersistentDataPath());
+    std::string png = Png(90);
     EXPECT_TRUE(engine::ContentPackage::Write(
-        file, {{name + ".prefab", {marker.begin(), marker.end()}}, {"picture.png", {1, 2, 3}}}, nullptr));
+        file, {{name + ".prefab", {marker.begin(), marker.end()}}, {"picture.png", {png.begin(), png.end()}}}, nullptr));
     auto bytes = *engine::Storage::ReadFile(file);
     engine::Storage::DeleteFile(file);
     return std::string(bytes.begin(), bytes.end());
   }
-  // The server's packages: main manifest version, and per package (manifest version, marker).
-  void Serve(int version, const std::vector<std::tuple<std::string, int, std::string>>& packages) {
+  // The server's packages: main manifest version, and per package (manifest version, marker);
+  // values give the packages' places (their order in the list when empty).
+  void Serve(int version, const std::vector<std::tuple<std::string, int, std::string>>& packages,
+             std::vector<int> values = {}) {
     std::vector<std::pair<std::string, int>> list;
     int value = 0;
     for (const auto& [name, packageVersion, marker] : packages) {
-      list.emplace_back(name, value++);
+      list.emplace_back(name, values.empty() ? value : values[static_cast<size_t>(value)]);
+      ++value;
       Route("/ANDROID/1/" + name + ".manifest", {200, "text/plain", Manifest(packageVersion, {})});
       Route("/ANDROID/1/" + name, {200, "application/octet-stream", Package(name, marker)});
     }
@@ -188,6 +197,131 @@ TEST_F(AssetsDownloaderTest, RefusedDownloadsLeaveTheCacheAsItWas) {
       EXPECT_EQ(now, good);
     }
   }
+}
+
+// The package-built panel: frame, stamp and items from packages whose ".prefab" assets
+// describe them.
+class AdsAssetsLoaderTest : public AssetsDownloaderTest {
+ protected:
+  static constexpr const char* FRAME = R"({"name": "Frame", "rect": {"size": [800, 600]}, "children": [
+      {"name": "List", "rect": {"size": [700, 500]}, "components": [{"type": "VerticalList"}]},
+      {"name": "Close", "rect": {"size": [60, 60]}, "image": {}, "button": {}, "components": [{"type": "ReturnHome"}]}]})";
+  static constexpr const char* STAMP =
+      R"({"name": "Stamp", "rect": {"size": [128, 128]}, "image": {"sprite": "picture.png"}, "button": {},
+          "components": [{"type": "StampAds"}]})";
+  static std::string Item(const std::string& name) {
+    return R"({"name": ")" + name + R"(", "rect": {"size": [600, 120]}, "components": [
+        {"type": "AssetsResources", "files": [")" + name + R"(.txt"]}],
+        "children": [{"name": "Get", "image": {}, "button": {},
+                      "components": [{"type": "AdsLink", "urlGoogle": "https://store.example/)" + name + R"("}]}]})";
+  }
+  void ServeAll(int version, int itemVersion) {
+    Serve(version, {{"mainframe", 1, FRAME}, {"timbre", 1, STAMP}, {"three", itemVersion, Item("three")},
+                    {"one", itemVersion, Item("one")}, {"two", itemVersion, Item("two")}},
+          {0, 0, 3, 1, 2});
+    for (const char* n : {"three", "one", "two"})
+      Route(std::string("/ANDROID/1/") + n + ".txt", {200, "text/plain", std::string("file of ") + n});
+  }
+  vardeno::ads::AdsAssetsLoader* RunLoader() {
+    engine::Engine::Instance().Reset();
+    auto* place = engine::GameObject::Create("Stamp Place");
+    auto* menu = engine::GameObject::Create("Menu");
+    menu->SetActive(false);
+    auto* loader = menu->AddComponent<vardeno::ads::AdsAssetsLoader>();
+    loader->link = server.BaseUrl();
+    loader->timbrePlace = place;
+    server.ClearRequestedPaths();
+    menu->SetActive(true);
+    for (int i = 0; i < 3000 && !(loader->IsReady() && loader->content.size() == 3); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return loader;
+  }
+  // Items fetch their files while the panel shows.
+  void OpenAndLoad(vardeno::ads::AdsAssetsLoader* loader) {
+    ASSERT_TRUE(loader->IsReady());
+    vardeno::ads::AdsHooks::askParentalGate = [](vardeno::ads::AdsHooks::Answer a) { a(true); };
+    loader->stamp->GetComponent<engine::Button>()->Press();
+    vardeno::ads::AdsHooks::askParentalGate = nullptr;
+    for (int i = 0; i < 3000 && !AllLoaded(loader); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(AllLoaded(loader));
+  }
+  static bool AllLoaded(vardeno::ads::AdsAssetsLoader* loader) {
+    for (auto& item : loader->content)
+      if (!item || !item->GetComponentInChildren<vardeno::ads::AssetsResources>(true)->loaded) return false;
+    return true;
+  }
+};
+
+TEST_F(AdsAssetsLoaderTest, AssemblesThePanelInValueOrderAndOpensItBehindTheGate) {
+  ServeAll(5, 1);
+  auto* loader = RunLoader();
+  ASSERT_TRUE(loader->IsReady());
+  ASSERT_EQ(loader->content.size(), 3u);
+  engine::Transform& list = loader->comp->transform();
+  ASSERT_EQ(list.childCount(), 3);
+  EXPECT_EQ(list.GetChild(0)->gameObject().name, "1");
+  EXPECT_EQ(list.GetChild(1)->gameObject().name, "2");
+  EXPECT_EQ(list.GetChild(2)->gameObject().name, "3");
+  EXPECT_FALSE(loader->main->activeSelf());
+  ASSERT_TRUE(loader->stamp);
+  EXPECT_EQ(loader->stamp->mainFrame.Get(), loader->main.Get());
+  EXPECT_EQ(&loader->stamp->transform().parent()->gameObject(), engine::GameObject::Find("Stamp Place"));
+
+  // The stamp's tap asks the gate: refused, the frame stays hidden; passed, it shows.
+  bool answer = false;
+  int asked = 0;
+  vardeno::ads::AdsHooks::askParentalGate = [&](vardeno::ads::AdsHooks::Answer a) {
+    ++asked;
+    a(answer);
+  };
+  auto* stampButton = loader->stamp->GetComponent<engine::Button>();
+  stampButton->Press();
+  EXPECT_FALSE(loader->main->activeSelf());
+  answer = true;
+  stampButton->Press();
+  EXPECT_TRUE(loader->main->activeSelf());
+  EXPECT_EQ(asked, 2);
+  for (int i = 0; i < 3000 && !AllLoaded(loader); ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(engine::Storage::ReadText(Cache("one.txt")), "file of one");
+  engine::LogCapture log;
+  loader->content[0]->GetComponentInChildren<engine::Button>()->Press();
+  EXPECT_TRUE(log.ContainsSubstring("Open link: https://store.example/"));
+  engine::GameObject::Find("Close")->GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(loader->main->activeSelf());
+  vardeno::ads::AdsHooks::askParentalGate = nullptr;
+}
+
+TEST_F(AdsAssetsLoaderTest, OnlyItemsWhosePackageChangedFetchTheirFilesAgain) {
+  ServeAll(5, 1);
+  OpenAndLoad(RunLoader());
+  ServeAll(5, 1);
+  OpenAndLoad(RunLoader());
+  for (const auto& p : server.RequestedPaths()) EXPECT_EQ(p.find(".txt"), std::string::npos) << p;
+  ServeAll(6, 2);
+  auto* loader = RunLoader();
+  OpenAndLoad(loader);
+  EXPECT_EQ(loader->content.size(), 3u);
+  int files = 0;
+  for (const auto& p : server.RequestedPaths()) files += p.find(".txt") != std::string::npos;
+  EXPECT_EQ(files, 3);
+}
+
+TEST_F(AdsAssetsLoaderTest, NoServerAddressAsksNothing) {
+  ServeAll(5, 1);
+  engine::Engine::Instance().Reset();
+  vardeno::ads::AdsSettings::SetServerOverride("");
+  auto* loader = engine::GameObject::Create("Menu")->AddComponent<vardeno::ads::AdsAssetsLoader>();
+  Frames(5);
+  EXPECT_FALSE(loader->IsReady());
+  EXPECT_TRUE(server.RequestedPaths().empty());
 }
 
 }  // namespace
