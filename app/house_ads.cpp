@@ -4,6 +4,7 @@
 
 #include "app/demo/demo_art.h"
 #include "app/stand_in_gate.h"
+#include "app/ui_parts.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -29,31 +30,6 @@ constexpr int ICON_COUNT = 6;
 const Color CREAM{1.0f, 0.97f, 0.9f, 1.0f};
 const Color INK{0.2f, 0.25f, 0.4f, 1.0f};
 
-RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->anchoredPosition = position;
-  rt->sizeDelta = size;
-  return rt;
-}
-
-Image* MakeImage(RectTransform* rt, std::shared_ptr<Sprite> sprite, Color color, bool catchesPointers = true) {
-  auto* image = rt->gameObject().AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  image->raycastTarget = catchesPointers;
-  return image;
-}
-
-void MakeLabel(Transform* parent, const std::string& text, float size, Color color) {
-  auto* rt = GameObject::Create("Label", parent)->AddComponent<RectTransform>();
-  rt->StretchToParent();
-  auto* label = rt->gameObject().AddComponent<Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->color = color;
-}
-
 // The panel: a frame over a dimmed screen with the video, its store link, the other apps'
 // icons and a close button. The downloader fills the pictures and links when it is ready.
 GameObject* BuildAdsPanel() {
@@ -69,14 +45,14 @@ GameObject* BuildAdsPanel() {
 
   auto* dim = GameObject::Create("Dim", top)->AddComponent<RectTransform>();
   dim->StretchToParent();
-  MakeImage(dim, nullptr, Color(0.1f, 0.12f, 0.2f, 0.55f));
+  MakeUiImage(dim, nullptr, Color(0.1f, 0.12f, 0.2f, 0.55f));
 
   auto frameSprite = Sprite::Create(MakeRoundedRectTexture(720, 600, 48));
-  RectTransform* frame = MakeRect("Frame", top, {0.5f, 0.5f}, {0, 0}, {860, 640});
-  MakeImage(frame, frameSprite, CREAM);
+  RectTransform* frame = MakeUiRect("Frame", top, {0.5f, 0.5f}, {0, 0}, {860, 640});
+  MakeUiImage(frame, frameSprite, CREAM);
   Transform* inside = &frame->transform();
 
-  RectTransform* screen = MakeRect("Video Screen", inside, {0.5f, 1}, {0, -200}, {608, 342});
+  RectTransform* screen = MakeUiRect("Video Screen", inside, {0.5f, 1}, {0, -200}, {608, 342});
   auto* videoScreen = screen->gameObject().AddComponent<RawImage>();
   videoScreen->color = Color::White();
   videoScreen->raycastTarget = false;
@@ -87,29 +63,29 @@ GameObject* BuildAdsPanel() {
   player->audioVolume = 0.5f;
 
   auto pill = Sprite::Create(MakeRoundedRectTexture(300, 80, 40));
-  RectTransform* get = MakeRect("Video Link", inside, {0.5f, 1}, {0, -420}, {280, 70});
-  auto* getImage = MakeImage(get, pill, Color(1.0f, 0.72f, 0.36f));
+  RectTransform* get = MakeUiRect("Video Link", inside, {0.5f, 1}, {0, -420}, {280, 70});
+  auto* getImage = MakeUiImage(get, pill, Color(1.0f, 0.72f, 0.36f));
   auto* getButton = get->gameObject().AddComponent<Button>();
   getButton->targetGraphic = getImage;
   auto* videoLink = get->gameObject().AddComponent<vardeno::ads::AdsStoreLink>();
-  MakeLabel(&get->transform(), "Store", 36, Color::White());
+  MakeUiLabel(&get->transform(), "Store", 36, Color::White());
 
   for (int k = 0; k < ICON_COUNT; ++k) {
     float x = (static_cast<float>(k) - (ICON_COUNT - 1) / 2.0f) * 124.0f;
-    RectTransform* icon = MakeRect("App Icon " + std::to_string(k), inside, {0.5f, 0}, {x, 90}, {110, 110});
-    auto* hit = MakeImage(icon, nullptr, Color(1, 1, 1, 0));
+    RectTransform* icon = MakeUiRect("App Icon " + std::to_string(k), inside, {0.5f, 0}, {x, 90}, {110, 110});
+    auto* hit = MakeUiImage(icon, nullptr, Color(1, 1, 1, 0));
     icon->gameObject().AddComponent<Button>()->targetGraphic = hit;
     icon->gameObject().AddComponent<vardeno::ads::AdsStoreLink>();
-    auto* picture = MakeRect("Picture", &icon->transform(), {0.5f, 0.5f}, {0, 0}, {110, 110});
-    MakeImage(picture, nullptr, Color::White(), false);
+    auto* picture = MakeUiRect("Picture", &icon->transform(), {0.5f, 0.5f}, {0, 0}, {110, 110});
+    MakeUiImage(picture, nullptr, Color::White(), false);
     panel->app_Icons.emplace_back(&icon->gameObject());
   }
 
-  RectTransform* close = MakeRect("Close", inside, {1, 1}, {-10, -10}, {72, 72});
-  auto* closeImage = MakeImage(close, Sprite::Create(MakeRoundedRectTexture(72, 72, 36)), INK);
+  RectTransform* close = MakeUiRect("Close", inside, {1, 1}, {-10, -10}, {72, 72});
+  auto* closeImage = MakeUiImage(close, Sprite::Create(MakeRoundedRectTexture(72, 72, 36)), INK);
   auto* closeButton = close->gameObject().AddComponent<Button>();
   closeButton->targetGraphic = closeImage;
-  MakeLabel(&close->transform(), "X", 40, Color::White());
+  MakeUiLabel(&close->transform(), "X", 40, Color::White());
 
   panel->panelRoot = content;
   panel->videoScreen = videoScreen;
@@ -132,11 +108,11 @@ void BuildDemoMenu(Scene&) {
   canvasObject->AddComponent<Canvas>();
   canvasObject->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
   Transform* root = &canvasObject->transform();
-  RectTransform* title = MakeRect("Title", root, {0.5f, 1}, {0, -90}, {760, 110});
-  MakeImage(title, Sprite::Create(MakeRoundedRectTexture(760, 110, 48)), CREAM, false);
-  MakeLabel(&title->transform(), "Brookmere", 64, INK);
-  RectTransform* island = MakeRect("Island", root, {0.5f, 0.5f}, {0, -60}, {420, 240});
-  MakeImage(island, Sprite::Create(MakeRoundedRectTexture(420, 240, 110)), Color(0.55f, 0.8f, 0.45f, 1), false);
+  RectTransform* title = MakeUiRect("Title", root, {0.5f, 1}, {0, -90}, {760, 110});
+  MakeUiImage(title, Sprite::Create(MakeRoundedRectTexture(760, 110, 48)), CREAM, false);
+  MakeUiLabel(&title->transform(), "Brookmere", 64, INK);
+  RectTransform* island = MakeUiRect("Island", root, {0.5f, 0.5f}, {0, -60}, {420, 240});
+  MakeUiImage(island, Sprite::Create(MakeRoundedRectTexture(420, 240, 110)), Color(0.55f, 0.8f, 0.45f, 1), false);
   AddAdsStamp(root);
   InstallStandInGateIfNone();
 }
@@ -144,8 +120,8 @@ void BuildDemoMenu(Scene&) {
 }  // namespace
 
 void AddAdsStamp(Transform* canvasRoot) {
-  RectTransform* rt = MakeRect("Ads Stamp", canvasRoot, {1, 1}, {-90, -90}, {128, 128});
-  auto* image = MakeImage(rt, nullptr, Color::White());
+  RectTransform* rt = MakeUiRect("Ads Stamp", canvasRoot, {1, 1}, {-90, -90}, {128, 128});
+  auto* image = MakeUiImage(rt, nullptr, Color::White());
   image->preserveAspect = true;
   rt->gameObject().AddComponent<Button>()->targetGraphic = image;
   rt->gameObject().AddComponent<vardeno::ads::AdsStamp>();

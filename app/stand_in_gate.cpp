@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/demo/demo_art.h"
+#include "app/ui_parts.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite.h"
@@ -23,16 +24,6 @@ namespace {
 
 // Drawn above the ads panel (canvas offset 9), as the gate must be.
 constexpr int GATE_SORTING_ORDER = 20;
-
-Text* Label(Transform* parent, const std::string& text, float size, Color color) {
-  auto* rt = GameObject::Create("Label", parent)->AddComponent<RectTransform>();
-  rt->StretchToParent();
-  auto* label = rt->gameObject().AddComponent<Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->color = color;
-  return label;
-}
 
 void AskSum(vardeno::ads::AdsHooks::Answer answer) {
   int a = Random::Range(3, 10), b = Random::Range(3, 10);
@@ -55,7 +46,7 @@ void AskSum(vardeno::ads::AdsHooks::Answer answer) {
   question->SetAnchors({0.5f, 1}, {0.5f, 1});
   question->anchoredPosition = {0, -90};
   question->sizeDelta = {560, 120};
-  Label(&question->transform(), "Grown-ups: " + std::to_string(a) + " + " + std::to_string(b) + " = ?", 44,
+  MakeUiLabel(&question->transform(), "Grown-ups: " + std::to_string(a) + " + " + std::to_string(b) + " = ?", 44,
         Color(0.2f, 0.25f, 0.4f, 1));
 
   auto shared = std::make_shared<vardeno::ads::AdsHooks::Answer>(std::move(answer));
@@ -70,7 +61,7 @@ void AskSum(vardeno::ads::AdsHooks::Answer answer) {
     image->color = Color(0.45f, 0.65f, 0.95f, 1);
     auto* button = rt->gameObject().AddComponent<Button>();
     button->targetGraphic = image;
-    Label(&rt->transform(), std::to_string(choices[i]), 48, Color::White());
+    MakeUiLabel(&rt->transform(), std::to_string(choices[i]), 48, Color::White());
     bool right = choices[i] == a + b;
     Ref<GameObject> gate(root);
     button->onClick.Add([shared, right, gate] {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/hash128.h"
 #include "engine/core/storage.h"
 #include "engine/render/texture.h"
 
@@ -18,6 +19,18 @@ bool Fail(std::string* error, std::string why) {
   return false;
 }
 }  // namespace
+
+std::string ContentPackageManifestText(std::string label, int version, std::span<const uint8_t> packageBytes,
+                                       const std::vector<std::string>& assetNames) {
+  // Readers find the version after exactly 21 characters of label.
+  label.resize(21, ' ');
+  std::string text = label + std::to_string(version) + "\n";
+  text += "Hash: " + ComputeHash128(packageBytes).ToHex() + "\n";
+  text += "Format: BMPK " + std::to_string(ContentPackageIndex::FORMAT_VERSION) + "\n";
+  text += "Assets:\n";
+  for (const auto& name : assetNames) text += "- " + name + "\n";
+  return text;
+}
 
 std::shared_ptr<ContentPackage> ContentPackage::Open(const std::filesystem::path& file, std::string* error) {
   std::error_code ec;

@@ -37,6 +37,11 @@ std::optional<ContentPackageIndex> ReadContentPackageIndex(std::span<const uint8
 // drive letters or control characters, at most 200 bytes.
 bool IsSafeAssetName(std::string_view name);
 
+// The text manifest written next to a package (OUT + ".manifest"): line 0 is a label padded
+// to 21 characters, then the version; then the package's hash, its format, and its assets.
+std::string ContentPackageManifestText(std::string label, int version, std::span<const uint8_t> packageBytes,
+                                       const std::vector<std::string>& assetNames);
+
 class ContentPackage {
  public:
   static constexpr uint64_t MAX_PACKAGE_BYTES = 256ull << 20;

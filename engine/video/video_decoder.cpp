@@ -1,5 +1,7 @@
 #include "engine/video/video_decoder.h"
 
+#include "engine/video/av_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,11 +16,6 @@ extern "C" {
 namespace engine {
 
 namespace {
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 // Local files only, whatever the file says: a downloaded playlist must not reach the network
 // or other files through FFmpeg's nested protocols.
@@ -81,8 +78,8 @@ bool VideoDecoder::Open(const std::string& path, bool loop, std::string* error) 
   };
   _impl = new Impl();
   int r = OpenLocal(&_impl->format, path);
-  if (r < 0) return fail("cannot open " + path + ": " + AvError(r));
-  if ((r = avformat_find_stream_info(_impl->format, nullptr)) < 0) return fail("cannot read " + path + ": " + AvError(r));
+  if (r < 0) return fail("cannot open " + path + ": " + AvErrorText(r));
+  if ((r = avformat_find_stream_info(_impl->format, nullptr)) < 0) return fail("cannot read " + path + ": " + AvErrorText(r));
   _impl->stream = OpenStream(_impl->format, AVMEDIA_TYPE_VIDEO, &_impl->codec);
   if (_impl->stream < 0) return fail(path + " has no picture that can be decoded");
   width = _impl->codec->width;

@@ -1,5 +1,7 @@
 #include "tools/ads_sample/video_encoder.h"
 
+#include "engine/video/av_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,11 +15,6 @@ extern "C" {
 namespace adssample {
 
 namespace {
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 struct Output {
   AVFormatContext* format = nullptr;
@@ -66,7 +63,7 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
   Output o;
   std::string path = file.string();
   int r = avformat_alloc_output_context2(&o.format, nullptr, "mp4", path.c_str());
-  if (r < 0) return fail("cannot make an MP4 file: " + AvError(r));
+  if (r < 0) return fail("cannot make an MP4 file: " + engine::AvErrorText(r));
 
   const AVCodec* mpeg4 = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -80,7 +77,7 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
   o.video->gop_size = spec.fps;
   o.video->bit_rate = 600000;
   if (o.format->oformat->flags & AVFMT_GLOBALHEADER) o.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if ((r = avcodec_open2(o.video, mpeg4, nullptr)) < 0) return fail("cannot open the MPEG-4 encoder: " + AvError(r));
+  if ((r = avcodec_open2(o.video, mpeg4, nullptr)) < 0) return fail("cannot open the MPEG-4 encoder: " + engine::AvErrorText(r));
   o.videoStream = avformat_new_stream(o.format, nullptr);
   avcodec_parameters_from_context(o.videoStream->codecpar, o.video);
   o.videoStream->time_base = o.video->time_base;
@@ -92,14 +89,14 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
   av_channel_layout_default(&o.audio->ch_layout, 1);
   o.audio->time_base = AVRational{1, spec.sampleRate};
   if (o.format->oformat->flags & AVFMT_GLOBALHEADER) o.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if ((r = avcodec_open2(o.audio, aac, nullptr)) < 0) return fail("cannot open the AAC encoder: " + AvError(r));
+  if ((r = avcodec_open2(o.audio, aac, nullptr)) < 0) return fail("cannot open the AAC encoder: " + engine::AvErrorText(r));
   o.audioStream = avformat_new_stream(o.format, nullptr);
   avcodec_parameters_from_context(o.audioStream->codecpar, o.audio);
   o.audioStream->time_base = o.audio->time_base;
 
-  if ((r = avio_open(&o.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return fail("cannot write " + path + ": " + AvError(r));
+  if ((r = avio_open(&o.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return fail("cannot write " + path + ": " + engine::AvErrorText(r));
   o.opened = true;
-  if ((r = avformat_write_header(o.format, nullptr)) < 0) return fail("cannot write the MP4 header: " + AvError(r));
+  if ((r = avformat_write_header(o.format, nullptr)) < 0) return fail("cannot write the MP4 header: " + engine::AvErrorText(r));
 
   o.packet = av_packet_alloc();
   o.frame = av_frame_alloc();
@@ -142,14 +139,14 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
     sws_scale(o.scale, src, srcStride, 0, spec.height, o.frame->data, o.frame->linesize);
     o.frame->pts = i;
     if ((r = avcodec_send_frame(o.video, o.frame)) < 0 || (r = Drain(o, o.video, o.videoStream)) < 0)
-      return fail("cannot encode a picture: " + AvError(r));
-    if ((r = writeSoundUntil(double(i + 1) / spec.fps)) < 0) return fail("cannot encode the sound: " + AvError(r));
+      return fail("cannot encode a picture: " + engine::AvErrorText(r));
+    if ((r = writeSoundUntil(double(i + 1) / spec.fps)) < 0) return fail("cannot encode the sound: " + engine::AvErrorText(r));
   }
   avcodec_send_frame(o.video, nullptr);
   Drain(o, o.video, o.videoStream);
   avcodec_send_frame(o.audio, nullptr);
   Drain(o, o.audio, o.audioStream);
-  if ((r = av_write_trailer(o.format)) < 0) return fail("cannot finish the MP4 file: " + AvError(r));
+  if ((r = av_write_trailer(o.format)) < 0) return fail("cannot finish the MP4 file: " + engine::AvErrorText(r));
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/content/content_package.h"
-#include "engine/core/hash128.h"
 #include "engine/core/storage.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +38,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: brookmere-pack FOLDER OUT [--version N] [--label TEXT]\n");
     return 2;
   }
-  // The version sits after exactly 21 characters of label, so that readers find it there.
-  label.resize(21, ' ');
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), folder).generic_string());
@@ -61,11 +58,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto written = engine::Storage::ReadFile(out);
-  std::string manifest = label + std::to_string(version) + "\n";
-  manifest += "Hash: " + engine::ComputeHash128(*written).ToHex() + "\n";
-  manifest += "Format: BMPK " + std::to_string(engine::ContentPackageIndex::FORMAT_VERSION) + "\n";
-  manifest += "Assets:\n";
-  for (const auto& name : names) manifest += "- " + name + "\n";
+  std::string manifest = engine::ContentPackageManifestText(label, version, *written, names);
   if (!engine::Storage::WriteTextAtomic(out + ".manifest", manifest, &error)) {
     std::fprintf(stderr, "brookmere-pack: %s\n", error.c_str());
     return 1;
