@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/video/video_player.h"
+#include "toolkit/houseads/ads_assets_loader.h"
 #include "toolkit/houseads/ads_downloader.h"
 #include "toolkit/houseads/ads_stamp.h"
 #include "toolkit/houseads/ads_store_link.h"
@@ -114,6 +115,7 @@ void BuildDemoMenu(Scene&) {
   RectTransform* island = MakeUiRect("Island", root, {0.5f, 0.5f}, {0, -60}, {420, 240});
   MakeUiImage(island, Sprite::Create(MakeRoundedRectTexture(420, 240, 110)), Color(0.55f, 0.8f, 0.45f, 1), false);
   AddAdsStamp(root);
+  AddPackageAds(root);
   InstallStandInGateIfNone();
 }
 
@@ -125,6 +127,15 @@ void AddAdsStamp(Transform* canvasRoot) {
   image->preserveAspect = true;
   rt->gameObject().AddComponent<Button>()->targetGraphic = image;
   rt->gameObject().AddComponent<vardeno::ads::AdsStamp>();
+}
+
+void AddPackageAds(Transform* canvasRoot) {
+  RectTransform* place = MakeUiRect("Package Stamp Place", canvasRoot, {0, 1}, {90, -90}, {128, 128});
+  auto* area = GameObject::Create("Package Ads", canvasRoot)->AddComponent<RectTransform>();
+  area->StretchToParent();
+  area->gameObject().SetActive(false);
+  area->gameObject().AddComponent<vardeno::ads::AdsAssetsLoader>()->timbrePlace = &place->gameObject();
+  area->gameObject().SetActive(true);
 }
 
 void RegisterHouseAds() {

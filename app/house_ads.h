@@ -1,7 +1,7 @@
 #pragma once
 // House ads in the game: the ads panel's template (video, store link, app icons, close
-// button), the stamp that menus put in a corner, and "House Ads Demo", a menu-like scene with
-// the stamp. Ads are off unless a server address is set (--ads-server URL).
+// button), the stamps that menus put in a corner, and "House Ads Demo", a menu-like scene with
+// both stamps. Ads are off unless a server address is set (--ads-server URL).
 
 namespace engine {
 class Transform;
@@ -13,5 +13,7 @@ namespace brookmere::app {
 void RegisterHouseAds();
 // Puts the stamp in the top-right corner of a canvas; hidden until the ads are ready.
 void AddAdsStamp(engine::Transform* canvasRoot);
+// The older, package-built ads: its stamp goes in the top-left corner, its frame in the middle.
+void AddPackageAds(engine::Transform* canvasRoot);
 
 }  // namespace brookmere::app

@@ -19,7 +19,9 @@
 #include "engine/video/video_player.h"
 #include "tests/support/engine_test.h"
 #include "tools/ads_server/http_server.h"
+#include "toolkit/houseads/ads_assets_loader.h"
 #include "toolkit/houseads/ads_downloader.h"
+#include "toolkit/houseads/video_view.h"
 #include "toolkit/houseads/ads_hooks.h"
 #include "toolkit/houseads/ads_settings.h"
 #include "toolkit/houseads/ads_stamp.h"
@@ -159,6 +161,29 @@ TEST_F(HouseAdsTest, StampGatePanelAndVideoThroughTaps) {
   Tap(CentreOf("Close"));
   EXPECT_FALSE(panel->isShown());
   EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(HouseAdsTest, PackageStampOpensTheFrameBehindTheGateAndItsVideoCardPlays) {
+  ASSERT_TRUE(SceneManager::LoadSceneAsync("House Ads Demo"));
+  Frames(2);
+  auto* loader = FindObjectOfType<vardeno::ads::AdsAssetsLoader>();
+  ASSERT_TRUE(loader);
+  ASSERT_TRUE(RunUntil([&] { return loader->IsReady() && loader->content.size() == 3; }));
+  Vector2 stampAt = CentreOf("Package Stamp");
+  Tap(stampAt);
+  ASSERT_TRUE(GameObject::Find("Grown-up Check"));
+  AnswerGate(true);
+  ASSERT_TRUE(loader->main->activeSelf());
+  // The video card fetches its clip while the frame shows, then plays it when asked.
+  auto* view = loader->main->GetComponentInChildren<vardeno::ads::VideoPlayerToRawImage>();
+  auto* files = loader->main->GetComponentInChildren<vardeno::ads::VideoPlayerResources>();
+  ASSERT_TRUE(view && files);
+  ASSERT_TRUE(RunUntil([&] { return files->loaded && !files->vp->url.empty(); }, 900));
+  view->ShowAndPlay();
+  ASSERT_TRUE(RunUntil([&] { return view->vp->isPlaying() && view->vp->framesShown() > 10; }, 900));
+  Shot("house-ads-packages.png");
+  Tap(CentreOf("Close"));
+  EXPECT_FALSE(loader->main->activeSelf());
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct Builder {
     if (auto it = node.find("rect"); it != node.end() && it->is_object()) {
       auto* rt = object->AddComponent<engine::RectTransform>();
       rt->SetAnchors(Vec2(*it, "anchorMin", {0.5f, 0.5f}), Vec2(*it, "anchorMax", {0.5f, 0.5f}));
+      rt->pivot = Vec2(*it, "pivot", {0.5f, 0.5f});
       rt->anchoredPosition = Vec2(*it, "position", {0, 0});
       rt->sizeDelta = Vec2(*it, "size", {100, 100});
     }

@@ -3,7 +3,8 @@
 // from a few known parts, so that nothing in a package runs code:
 //
 //   {"name": "Card", "active": true,
-//    "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "position": [0, -80], "size": [600, 140]},
+//    "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, -80],
+//             "size": [600, 140]},
 //    "image": {"sprite": "card.png", "color": [1, 1, 1, 1]}, "rawImage": {}, "button": {},
 //    "text": {"text": "Hello", "size": 32, "color": [0, 0, 0, 1]}, "slider": {},
 //    "components": [{"type": "AdsLink", "urlGoogle": "https://..."}],

@@ -1,11 +1,13 @@
 // brookmere-ads-sample OUT [--base URL]: draws the house-ads sample folder — a stamp, seven app
 // buttons, two short promotional videos with sound, and the manifest listing them under URL
-// (http://127.0.0.1:8765 by default, brookmere-ads-server's default port).
+// (http://127.0.0.1:8765 by default, brookmere-ads-server's default port); and under
+// ANDROID/1/ the content packages of the older, package-built panel.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "engine/content/content_package.h"
 #include "engine/core/storage.h"
 #include "engine/render/image_codec.h"
 #include "tools/ads_sample/canvas.h"
@@ -89,6 +91,68 @@ std::vector<float> SynthesiseTune(int app, const adssample::VideoSpec& spec) {
   return out;
 }
 
+std::vector<uint8_t> PngBytes(const Canvas& c) { return engine::EncodePng(c.pixels().data(), c.width(), c.height()); }
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Writes one content package of the older, package-built panel, with its text manifest.
+bool WritePackage(const fs::path& folder, const std::string& name,
+                  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& assets) {
+  std::string error;
+  if (!engine::ContentPackage::Write(folder / name, assets, &error)) {
+    std::fprintf(stderr, "brookmere-ads-sample: %s\n", error.c_str());
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const auto& a : assets) names.push_back(a.first);
+  auto bytes = engine::Storage::ReadFile(folder / name);
+  return engine::Storage::WriteTextAtomic(folder / (name + ".manifest"),
+                                          engine::ContentPackageManifestText("ManifestFileVersion:", 1, *bytes, names));
+}
+
+// The package-built panel: a frame with a list and a close button, a stamp, two app cards and
+// a video card. Served under ANDROID/1/, the platform and ads version this build asks for.
+bool WritePackages(const fs::path& out) {
+  fs::path folder = out / "ANDROID" / "1";
+  fs::create_directories(folder);
+  Canvas frame(64, 64, {255, 247, 230, 255});
+  std::string framePrefab = R"({"name": "Ads Frame", "rect": {"size": [900, 680]}, "image": {"sprite": "frame.png"}, "children": [
+    {"name": "List", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, -30],
+              "size": [800, 620]},
+     "components": [{"type": "VerticalList", "spacing": 20}]},
+    {"name": "Close", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "position": [-10, -10], "size": [72, 72]},
+     "image": {"color": [0.2, 0.25, 0.4, 1]}, "button": {}, "components": [{"type": "ReturnHome"}],
+     "children": [{"name": "X", "rect": {"size": [72, 72]}, "text": {"text": "X", "size": 40, "color": [1, 1, 1, 1]}}]}]})";
+  if (!WritePackage(folder, "mainframe", {{"mainframe.prefab", Bytes(framePrefab)}, {"frame.png", PngBytes(frame)}})) return false;
+  std::string stampPrefab = R"({"name": "Package Stamp", "rect": {"size": [128, 128]}, "image": {"sprite": "stamp.png"},
+    "button": {}, "components": [{"type": "StampAds"}]})";
+  if (!WritePackage(folder, "timbre", {{"timbre.prefab", Bytes(stampPrefab)}, {"stamp.png", PngBytes(DrawStamp())}})) return false;
+  std::string list;
+  for (int app = 0; app < 2; ++app) {
+    std::string name = "card_app" + std::to_string(app);
+    std::string prefab = R"({"name": "Card", "rect": {"size": [780, 170]}, "image": {"color": [1, 1, 1, 0.9]}, "children": [
+      {"name": "Icon", "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "position": [95, 0], "size": [150, 150]},
+       "image": {"sprite": "icon.png"}},
+      {"name": "Get", "rect": {"anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "position": [-130, 0], "size": [220, 80]},
+       "image": {"color": [1, 0.72, 0.36, 1]}, "button": {},
+       "components": [{"type": "AdsLink", "urlGoogle": "https://play.google.com/store/apps/details?id=com.vardeno.app)" +
+                         std::to_string(app) + R"("}],
+       "children": [{"name": "Label", "rect": {"size": [220, 80]}, "text": {"text": "Store", "size": 36, "color": [1, 1, 1, 1]}}]}]})";
+    if (!WritePackage(folder, name, {{name + ".prefab", Bytes(prefab)}, {"icon.png", PngBytes(DrawButton(app))}})) return false;
+    list += "Bundle:\n  Name: " + name + "\n  Kind: card\n  Value: " + std::to_string(app + 1) + "\n";
+  }
+  std::string videoPrefab = R"({"name": "Video Card", "rect": {"size": [480, 270]}, "rawImage": {},
+    "components": [{"type": "VideoPlayer"}, {"type": "VideoPlayerToRawImage"},
+                   {"type": "VideoPlayerResources", "files": ["promo0.mp4"]}]})";
+  if (!WritePackage(folder, "video_app0", {{"video_app0.prefab", Bytes(videoPrefab)}})) return false;
+  list += "Bundle:\n  Name: video_app0\n  Kind: video\n  Value: 0\n";
+  std::error_code ec;
+  fs::copy_file(out / "videos" / "promo0.mp4", folder / "promo0.mp4", fs::copy_options::overwrite_existing, ec);
+  std::string header = "ManifestFileVersion: 1\nCRC: 0\nHashes:\nAssets:\n";
+  std::string main = header + "Bundle:\n  Name: mainframe\n  Kind: frame\n  Value: 0\n" +
+                     "Bundle:\n  Name: timbre\n  Kind: stamp\n  Value: 0\n" + list;
+  return !ec && engine::Storage::WriteTextAtomic(folder / "ANDROID.manifest", main);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +198,7 @@ int main(int argc, char** argv) {
   }
   std::string manifest = "{\n  \"stamp\": \"" + base + "/images/stamp.png\",\n  \"buttons\": [\n    " + buttons +
                          "\n  ],\n  \"videos\": [" + videos + "]\n}\n";
+  if (!WritePackages(out)) return 1;
   std::string error;
   if (!engine::Storage::WriteTextAtomic(fs::path(out) / "manifest.json", manifest, &error)) {
     std::fprintf(stderr, "brookmere-ads-sample: %s\n", error.c_str());
