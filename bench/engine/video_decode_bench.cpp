@@ -28,11 +28,13 @@ void BM_VideoDecodeIntoTexture(benchmark::State& state) {
   uint64_t allocations = benchsupport::AllocationCount();
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    // One clip frame per iteration; waits for the decode thread when it is behind.
+    // One clip frame per iteration; when the decode thread is behind, time creeps on until
+    // its next frame is there.
     int64_t shown = player->framesShown();
     player->Advance(1.0 / 25.0);
     while (player->framesShown() == shown) {
-      player->Advance(0.0);
+      std::this_thread::yield();
+      player->Advance(0.0005);
     }
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
