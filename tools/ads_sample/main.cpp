@@ -56,9 +56,9 @@ Canvas DrawButton(int app) {
 }
 
 // One frame of a promotional clip: sky, sun, a bobbing boat on rolling waves.
-std::vector<uint8_t> DrawPromoFrame(int app, int frame, const adssample::VideoSpec& spec) {
-  float t = float(frame) / spec.fps;
-  Canvas c(spec.width, spec.height, WHITE);
+std::vector<uint8_t> DrawPromoFrame(int app, int frame, const adssample::ClipFormat& clip) {
+  float t = float(frame) / clip.fps;
+  Canvas c(clip.width, clip.height, WHITE);
   c.VerticalGradient({255, 236, 200, 255}, {120, 190, 255, 255});
   c.Circle(60 + 60 * t, 130 - 8 * t, 22, {255, 210, 70, 255});
   c.Wave(62, 6, 90, -2.5f * t, {60, 130, 220, 255});
@@ -69,21 +69,21 @@ std::vector<uint8_t> DrawPromoFrame(int app, int frame, const adssample::VideoSp
   c.Triangle(bx - 2, by + 6, bx - 2, by + 52, bx - 30, by + 10, sail);
   c.Triangle(bx + 2, by + 6, bx + 2, by + 44, bx + 22, by + 10, WHITE);
   c.Wave(40, 5, 70, 3.f * t, {40, 100, 200, 255});
-  c.Star(float(spec.width) - 40, 140, 16, 7, 5, APP_COLOURS[(app + 3) % 7]);
+  c.Star(float(clip.width) - 40, 140, 16, 7, 5, APP_COLOURS[(app + 3) % 7]);
   return c.pixels();
 }
 
 // A short tune: a rising arpeggio in the app's key, soft sine tones with a bell-like fade.
-std::vector<float> SynthesiseTune(int app, const adssample::VideoSpec& spec) {
+std::vector<float> SynthesiseTune(int app, const adssample::ClipFormat& clip) {
   const float PI = 3.14159265f;
   const int notes[] = {0, 4, 7, 12, 7, 4, 0, 7};
   float base = 261.63f * std::pow(2.f, app / 12.f);
-  size_t total = size_t(spec.frames) * spec.sampleRate / spec.fps;
+  size_t total = size_t(clip.frames) * clip.sampleRate / clip.fps;
   std::vector<float> out(total);
   size_t noteLength = total / 8;
   for (size_t i = 0; i < total; ++i) {
     size_t n = std::min<size_t>(7, i / noteLength);
-    float local = float(i - n * noteLength) / spec.sampleRate;
+    float local = float(i - n * noteLength) / clip.sampleRate;
     float f = base * std::pow(2.f, notes[n] / 12.f);
     float envelope = std::exp(-4.f * local) * std::min(1.f, local * 200.f);
     out[i] = 0.3f * envelope * (std::sin(2 * PI * f * local) + 0.3f * std::sin(4 * PI * f * local));
@@ -184,13 +184,13 @@ int main(int argc, char** argv) {
                "\", \"googleLink\": \"https://play.google.com/store/apps/details?id=com.vardeno.app" + std::to_string(app) +
                "\", \"appleLink\": \"\", \"amazonLink\": \"\"}";
   }
-  adssample::VideoSpec spec;
+  adssample::ClipFormat clip;
   std::string videos;
   for (int app = 0; app < 2; ++app) {
     std::string name = "promo" + std::to_string(app) + ".mp4";
     std::string error;
-    if (!adssample::WriteMp4(fs::path(out) / "videos" / name, spec,
-                             [&](int frame) { return DrawPromoFrame(app, frame, spec); }, SynthesiseTune(app, spec), &error)) {
+    if (!adssample::WriteMp4(fs::path(out) / "videos" / name, clip,
+                             [&](int frame) { return DrawPromoFrame(app, frame, clip); }, SynthesiseTune(app, clip), &error)) {
       std::fprintf(stderr, "brookmere-ads-sample: %s\n", error.c_str());
       return 1;
     }

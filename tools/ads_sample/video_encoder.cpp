@@ -53,7 +53,7 @@ int Drain(Output& o, AVCodecContext* codec, AVStream* stream) {
 }
 }  // namespace
 
-bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
+bool WriteMp4(const std::filesystem::path& file, const ClipFormat& clip,
               const std::function<std::vector<uint8_t>(int)>& drawFrame, const std::vector<float>& sound,
               std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -69,12 +69,12 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
   const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
   if (!mpeg4 || !aac) return fail("the MPEG-4 or AAC encoder is missing from this FFmpeg");
   o.video = avcodec_alloc_context3(mpeg4);
-  o.video->width = spec.width;
-  o.video->height = spec.height;
+  o.video->width = clip.width;
+  o.video->height = clip.height;
   o.video->pix_fmt = AV_PIX_FMT_YUV420P;
-  o.video->time_base = AVRational{1, spec.fps};
-  o.video->framerate = AVRational{spec.fps, 1};
-  o.video->gop_size = spec.fps;
+  o.video->time_base = AVRational{1, clip.fps};
+  o.video->framerate = AVRational{clip.fps, 1};
+  o.video->gop_size = clip.fps;
   o.video->bit_rate = 600000;
   if (o.format->oformat->flags & AVFMT_GLOBALHEADER) o.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if ((r = avcodec_open2(o.video, mpeg4, nullptr)) < 0) return fail("cannot open the MPEG-4 encoder: " + engine::AvErrorText(r));
@@ -84,10 +84,10 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
 
   o.audio = avcodec_alloc_context3(aac);
   o.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  o.audio->sample_rate = spec.sampleRate;
+  o.audio->sample_rate = clip.sampleRate;
   o.audio->bit_rate = 96000;
   av_channel_layout_default(&o.audio->ch_layout, 1);
-  o.audio->time_base = AVRational{1, spec.sampleRate};
+  o.audio->time_base = AVRational{1, clip.sampleRate};
   if (o.format->oformat->flags & AVFMT_GLOBALHEADER) o.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if ((r = avcodec_open2(o.audio, aac, nullptr)) < 0) return fail("cannot open the AAC encoder: " + engine::AvErrorText(r));
   o.audioStream = avformat_new_stream(o.format, nullptr);
@@ -101,10 +101,10 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
   o.packet = av_packet_alloc();
   o.frame = av_frame_alloc();
   o.frame->format = AV_PIX_FMT_YUV420P;
-  o.frame->width = spec.width;
-  o.frame->height = spec.height;
+  o.frame->width = clip.width;
+  o.frame->height = clip.height;
   av_frame_get_buffer(o.frame, 0);
-  o.scale = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+  o.scale = sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGBA, clip.width, clip.height, AV_PIX_FMT_YUV420P,
                            SWS_BILINEAR, nullptr, nullptr, nullptr);
 
   // Sound and pictures are written interleaved, in time order.
@@ -112,12 +112,12 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
   o.soundFrame = av_frame_alloc();
   o.soundFrame->format = AV_SAMPLE_FMT_FLTP;
   o.soundFrame->nb_samples = soundChunk;
-  o.soundFrame->sample_rate = spec.sampleRate;
+  o.soundFrame->sample_rate = clip.sampleRate;
   av_channel_layout_default(&o.soundFrame->ch_layout, 1);
   av_frame_get_buffer(o.soundFrame, 0);
   size_t soundAt = 0;
   auto writeSoundUntil = [&](double seconds) -> int {
-    size_t until = std::min(sound.size(), size_t(seconds * spec.sampleRate));
+    size_t until = std::min(sound.size(), size_t(seconds * clip.sampleRate));
     while (soundAt < until) {
       av_frame_make_writable(o.soundFrame);
       float* out = reinterpret_cast<float*>(o.soundFrame->data[0]);
@@ -130,17 +130,17 @@ bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
     return 0;
   };
 
-  for (int i = 0; i < spec.frames; ++i) {
+  for (int i = 0; i < clip.frames; ++i) {
     std::vector<uint8_t> rgba = drawFrame(i);
     av_frame_make_writable(o.frame);
     // Source rows are bottom-up: start at the last row and step backwards.
-    const uint8_t* src[1] = {rgba.data() + size_t(spec.height - 1) * spec.width * 4};
-    int srcStride[1] = {-spec.width * 4};
-    sws_scale(o.scale, src, srcStride, 0, spec.height, o.frame->data, o.frame->linesize);
+    const uint8_t* src[1] = {rgba.data() + size_t(clip.height - 1) * clip.width * 4};
+    int srcStride[1] = {-clip.width * 4};
+    sws_scale(o.scale, src, srcStride, 0, clip.height, o.frame->data, o.frame->linesize);
     o.frame->pts = i;
     if ((r = avcodec_send_frame(o.video, o.frame)) < 0 || (r = Drain(o, o.video, o.videoStream)) < 0)
       return fail("cannot encode a picture: " + engine::AvErrorText(r));
-    if ((r = writeSoundUntil(double(i + 1) / spec.fps)) < 0) return fail("cannot encode the sound: " + engine::AvErrorText(r));
+    if ((r = writeSoundUntil(double(i + 1) / clip.fps)) < 0) return fail("cannot encode the sound: " + engine::AvErrorText(r));
   }
   avcodec_send_frame(o.video, nullptr);
   Drain(o, o.video, o.videoStream);

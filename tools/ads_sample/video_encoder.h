@@ -1,5 +1,5 @@
 #pragma once
-// Writes an MP4 file (MPEG-4 Part 2 picture, AAC sound) from RGBA frames and float samples,
+// Writes an MP4 file (MPEG-4 Visual picture, AAC sound) from RGBA frames and float samples,
 // through the FFmpeg libraries. Frames are RGBA rows from the bottom up.
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 namespace adssample {
 
-struct VideoSpec {
+struct ClipFormat {
   int width = 320;
   int height = 180;
   int fps = 25;
@@ -18,7 +18,7 @@ struct VideoSpec {
 };
 
 // drawFrame(i) returns frame i's pixels; sound is mono, sampleRate per second.
-bool WriteMp4(const std::filesystem::path& file, const VideoSpec& spec,
+bool WriteMp4(const std::filesystem::path& file, const ClipFormat& clip,
               const std::function<std::vector<uint8_t>(int)>& drawFrame, const std::vector<float>& sound,
               std::string* error);
 
