@@ -121,8 +121,8 @@ void BuildDemoMenu(Scene&) {
 
 }  // namespace
 
-void AddAdsStamp(Transform* canvasRoot) {
-  RectTransform* rt = MakeUiRect("Ads Stamp", canvasRoot, {1, 1}, {-90, -90}, {128, 128});
+void AddAdsStamp(Transform* canvasRoot, Vector2 anchor, Vector2 position) {
+  RectTransform* rt = MakeUiRect("Ads Stamp", canvasRoot, anchor, position, {128, 128});
   auto* image = MakeUiImage(rt, nullptr, Color::White());
   image->preserveAspect = true;
   rt->gameObject().AddComponent<Button>()->targetGraphic = image;

@@ -31,8 +31,10 @@ void BuildIsland(engine::Scene&) {
 
 }  // namespace
 
-void RegisterIslandScene() {
-  if (!engine::SceneManager::IsRegistered("Island")) engine::SceneManager::Register("Island", BuildIsland);
+void RegisterIslandScene() { RegisterIslandSceneAs("Island"); }
+
+void RegisterIslandSceneAs(const std::string& name) {
+  if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::Register(name, BuildIsland);
 }
 
 }  // namespace brookmere::app

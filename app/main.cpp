@@ -7,8 +7,11 @@
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
 #include "toolkit/houseads/ads_settings.h"
+#include "engine/render/render_system.h"
 
 using namespace brookmere;
 
@@ -54,6 +57,26 @@ int main(int argc, char** argv) {
   engine::Engine& eng = engine::Engine::Instance();
   engine::SceneManager::LoadSceneAsync(scene);
 
+  // Recorded runs replay exactly when they step by fixed frames (--frames).
+  engine::InputRecorder recorder;
+  if (!o.recordInput.empty() && !recorder.Start(o.recordInput)) {
+    std::fprintf(stderr, "brookmere: cannot write the input record '%s'\n", o.recordInput.c_str());
+    engine::Platform::Shutdown();
+    return 1;
+  }
+  if (!o.playInput.empty()) {
+    auto timeline = engine::ScriptedInput::Load(o.playInput, &error);
+    if (!timeline) {
+      std::fprintf(stderr, "brookmere: cannot play the input '%s': %s\n", o.playInput.c_str(), error.c_str());
+      engine::Platform::Shutdown();
+      return 2;
+    }
+    timeline->Play();
+  }
+
+  // Played live, a frame is drawn only where the screen changed, at the display's rate at most.
+  bool live = o.frames < 0;
+  engine::RenderSystem::SetRedrawOnlyChanges(live);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;
@@ -67,8 +90,10 @@ int main(int argc, char** argv) {
       last = now;
     }
     eng.RunFrame(dt);
+    if (live) engine::Platform::WaitForNextFrame();
     ++frame;
   }
+  recorder.Stop();
   int status = 0;
   if (!o.screenshot.empty()) {
     if (engine::Platform::SaveScreenshot(o.screenshot, &error)) {

@@ -58,6 +58,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.adsServer = *v;
+    } else if (a == "--play-input") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      o.playInput = *v;
+    } else if (a == "--record-input") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      o.recordInput = *v;
     } else if (a == "--size") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -86,6 +94,8 @@ std::string Usage() {
          "  --frames N           quit after N frames\n"
          "  --scene NAME         start in the scene NAME\n"
          "  --screenshot FILE    write a PNG of the last frame (with --frames: after frame N)\n"
+         "  --play-input FILE    play the input timeline in FILE from the first frame\n"
+         "  --record-input FILE  write every key, mouse and finger event of the run to FILE\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
          "  --ads-server URL     fetch house ads from URL for this run (off by default)\n";

@@ -16,6 +16,10 @@ struct Options {
   std::string dataDir;
   std::string screenshot;
   std::string adsServer;  // the house-ads server for this run; empty: the content's setting
+  // A timeline of input (the recorder's text form) played from the first frame.
+  std::string playInput;
+  // Where the session's input is written as it comes, for a later --play-input.
+  std::string recordInput;
   int width = 1280;
   int height = 720;
 };

@@ -3,7 +3,8 @@
 //   cycle: time and heap allocations per step (the walk list, the event list and the path
 //   pieces are recycled, so a warm step should allocate nothing);
 // - the same through whole frames with arrow keys fed to the engine's input;
-// - importing and dressing a 20 × 14 level against decoding its image alone.
+// - importing and dressing a 20 × 14 level against decoding its image alone;
+// - importing and dressing square islands of 25 to 200 cells a side (linear in the cells).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -190,6 +191,29 @@ void BM_DecodeLevelImage20x14(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLevelImage20x14)->Unit(benchmark::kMicrosecond);
 
+// Imports and dresses a decoded level image as the puzzle does; the number of tiles made.
+int ImportAndDress(const Content& c, const engine::Texture2D& image, benchmark::State& state) {
+  engine::GameObject* anchor = engine::GameObject::Create("Anchor");
+  c.world->Init();
+  bm::MapData map(image.width(), image.height(), &anchor->transform());
+  if (!map.LoadLevel(image, *c.settings)) state.SkipWithError("import failed");
+  map.ComputeMaskAll();
+  map.InitDraw();
+  map.ApplyFx(*c.world);
+  map.RimWater(*c.world);
+  int tiles = 0;
+  for (int x = 0; x < map.width(); ++x)
+    for (int y = 0; y < map.height(); ++y) tiles += map.GetTile(x, y) != nullptr;
+  return tiles;
+}
+
+void DestroyAllUntimed(benchmark::State& state) {
+  state.PauseTiming();
+  for (engine::GameObject* g : engine::AllGameObjects(true))
+    if (!g->parent()) engine::DestroyImmediate(g);
+  state.ResumeTiming();
+}
+
 void BM_DecodeImportAndDressLevel20x14(benchmark::State& state) {
   Content c = LoadContent();
   std::vector<uint8_t> png = Level20x14Png(c);
@@ -198,26 +222,52 @@ void BM_DecodeImportAndDressLevel20x14(benchmark::State& state) {
   for (auto _ : state) {
     auto tex = engine::Texture2D::FromMemory(png);
     tex->name = "Bench_20x14";
-    engine::GameObject* anchor = engine::GameObject::Create("Anchor");
-    c.world->Init();
-    bm::MapData map(tex->width(), tex->height(), &anchor->transform());
-    if (!map.LoadLevel(*tex, *c.settings)) state.SkipWithError("import failed");
-    map.ComputeMaskAll();
-    map.InitDraw();
-    map.ApplyFx(*c.world);
-    map.RimWater(*c.world);
-    tiles = 0;
-    for (int x = 0; x < map.width(); ++x)
-      for (int y = 0; y < map.height(); ++y) tiles += map.GetTile(x, y) != nullptr;
-    state.PauseTiming();
-    for (engine::GameObject* g : engine::AllGameObjects(true))
-      if (!g->parent()) engine::DestroyImmediate(g);
-    state.ResumeTiming();
+    tiles = ImportAndDress(c, *tex, state);
+    DestroyAllUntimed(state);
   }
   state.counters["tiles"] = tiles;
   bm::data::WorldSettings::SetCurrent(nullptr);
   engine::Engine::Instance().Reset();
 }
 BENCHMARK(BM_DecodeImportAndDressLevel20x14)->Unit(benchmark::kMicrosecond);
+
+// Import and dressing of square islands of growing size (cells per side, legend column
+// included): the time per cell should stay flat. Each island has water round it and a few
+// ponds, obstacles and hills inside, placed the same way at every size.
+std::vector<std::string> SquareIsland(int side) {
+  int columns = side - 1;  // the last column of the image is the legend
+  std::vector<std::string> rows(side, std::string(columns, '.'));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < columns; ++x) {
+      char& cell = rows[y][x];
+      if (x == 0 || y == 0 || x == columns - 1 || y == side - 1) cell = '~';
+      else if ((x * 7 + y * 3) % 23 == 0) cell = '#';
+      else if ((x * 5 + y * 11) % 29 == 0) cell = '^';
+      else if (x % 9 == 4 && y % 9 == 4) cell = '~';
+    }
+  rows[side - 2][1] = 'S';
+  return rows;
+}
+
+void BM_ImportAndDressSquareLevel(benchmark::State& state) {
+  Content c = LoadContent();
+  int side = static_cast<int>(state.range(0));
+  std::string name = "Bench_" + std::to_string(side);
+  auto image = Paint(*c.settings, SquareIsland(side), {}, name);
+  bm::data::WorldSettings::SetCurrent(c.world);
+  int tiles = 0;
+  for (auto _ : state) {
+    tiles = ImportAndDress(c, *image, state);
+    DestroyAllUntimed(state);
+  }
+  state.counters["cells"] = side * (side - 1);
+  state.counters["tiles"] = tiles;
+  state.counters["us_per_cell"] =
+      benchmark::Counter(side * (side - 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::OneK::kIs1000);
+  bm::data::WorldSettings::SetCurrent(nullptr);
+  engine::Engine::Instance().Reset();
+}
+BENCHMARK(BM_ImportAndDressSquareLevel)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -53,8 +53,13 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                    glm::scale(Matrix4x4(1.0f), _localScale);
+  // Translation · rotation · scale, built directly: the rotation's columns scaled, the
+  // translation in the last column (this runs for every world point asked for).
+  Matrix4x4 local = glm::mat4_cast(_localRotation);
+  local[0] *= _localScale.x;
+  local[1] *= _localScale.y;
+  local[2] *= _localScale.z;
+  local[3] = Vector4(_localPosition, 1.0f);
   if (Transform* p = parent()) return p->localToWorldMatrix() * local;
   return local;
 }

@@ -6,27 +6,23 @@
 
 namespace engine {
 namespace {
-std::vector<Collider*>& Registry() {
-  static std::vector<Collider*> list;
-  return list;
+EnabledList<Collider>& Registry() {
+  static auto* list = new EnabledList<Collider>();  // colliders may outlive static teardown
+  return *list;
 }
-void Unregister(Collider* c) { std::erase(Registry(), c); }
 }  // namespace
 
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 
 // The engine cannot call OnDisable once the derived part is gone, so leave here too.
-Collider::~Collider() { Unregister(this); }
+Collider::~Collider() { Registry().Remove(_slot); }
 
-const std::vector<Collider*>& Collider::registered() { return Registry(); }
+const std::vector<Collider*>& Collider::registered() { return Registry().items(); }
 
-void Collider::OnEnable() {
-  auto& list = Registry();
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-}
+void Collider::OnEnable() { Registry().Add(this, _slot); }
 
-void Collider::OnDisable() { Unregister(this); }
+void Collider::OnDisable() { Registry().Remove(_slot); }
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
   if (!isActiveAndEnabled()) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/ray.h"
 #include "engine/physics/bounds.h"
 
@@ -49,6 +50,9 @@ class Collider : public Component {
   void OnEnable() override;
   // Leaves the queries: runs whenever the collider stops being enabled and active.
   void OnDisable() override;
+
+ private:
+  EnabledList<Collider>::Slot _slot;
 };
 
 }  // namespace engine

@@ -6,28 +6,24 @@
 
 namespace engine {
 namespace {
-std::vector<Collider2D*>& Registry() {
-  static std::vector<Collider2D*> list;
-  return list;
+EnabledList<Collider2D>& Registry() {
+  static auto* list = new EnabledList<Collider2D>();  // colliders may outlive static teardown
+  return *list;
 }
-void Unregister(Collider2D* c) { std::erase(Registry(), c); }
 }  // namespace
 
 Transform* RaycastHit2D::transform() const { return collider ? &collider->transform() : nullptr; }
 GameObject* RaycastHit2D::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 
 // The engine cannot call OnDisable once the derived part is gone, so leave here too.
-Collider2D::~Collider2D() { Unregister(this); }
+Collider2D::~Collider2D() { Registry().Remove(_slot); }
 
-const std::vector<Collider2D*>& Collider2D::registered() { return Registry(); }
+const std::vector<Collider2D*>& Collider2D::registered() { return Registry().items(); }
 
 float Collider2D::planeZ() const { return transform().position().z; }
 
-void Collider2D::OnEnable() {
-  auto& list = Registry();
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-}
+void Collider2D::OnEnable() { Registry().Add(this, _slot); }
 
-void Collider2D::OnDisable() { Unregister(this); }
+void Collider2D::OnDisable() { Registry().Remove(_slot); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/physics/bounds.h"
 
 namespace engine {
@@ -51,6 +52,9 @@ class Collider2D : public Component {
   void OnEnable() override;
   // Leaves the queries: runs whenever the collider stops being enabled and active.
   void OnDisable() override;
+
+ private:
+  EnabledList<Collider2D>::Slot _slot;
 };
 
 }  // namespace engine

@@ -3,12 +3,17 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/ui_overlay_bridge.h"
@@ -31,6 +36,10 @@ struct PlatformState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::string renderer = "null";
+  std::chrono::steady_clock::time_point nextFrame{};
+  std::FILE* frameLog = nullptr;
+  int scenesLoaded = 0;
+  int sceneListener = 0;
 };
 
 PlatformState& State() {
@@ -160,7 +169,21 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     return false;
   }
   SDL_Window* window = s.window;
-  device->SetSwapCallback([window] { SDL_GL_SwapWindow(window); });
+  if (const char* path = std::getenv("BROOKMERE_FRAME_LOG"); path && *path) {
+    s.frameLog = std::fopen(path, "w");
+    if (s.frameLog) std::setvbuf(s.frameLog, nullptr, _IOLBF, 0);
+    else Log::Warning(std::string("Cannot write the frame log ") + path);
+    s.sceneListener = SceneManager::sceneLoaded().Add([](Scene*, ELoadSceneMode) { ++State().scenesLoaded; });
+  }
+  device->SetSwapCallback([window] {
+    SDL_GL_SwapWindow(window);
+    if (std::FILE* log = State().frameLog) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::fprintf(log, "%lld %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                   State().scenesLoaded);
+    }
+  });
   s.renderer = std::string(gles ? "GLES " : "GL ") + device->DescribeContext() + " (" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ")";
   RenderSystem::SetDevice(std::move(device));
@@ -190,6 +213,10 @@ void Platform::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.quit = true;
+        // The window system may have dropped what the window showed.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN)
+          RenderSystem::InvalidateFrame();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
           RefreshScreen();
@@ -235,10 +262,29 @@ void Platform::Shutdown() {
   Screen::SetResizeHandler(nullptr);
   // GL objects go while their context is still current.
   RenderSystem::SetDevice(std::make_unique<NullRenderDevice>());
+  if (s.frameLog) std::fclose(s.frameLog);
+  if (s.sceneListener) SceneManager::sceneLoaded().Remove(s.sceneListener);
   if (s.context) SDL_GL_DeleteContext(s.context);
   if (s.window) SDL_DestroyWindow(s.window);
   if (s.sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   s = PlatformState{};
+}
+
+int Platform::refreshRate() {
+  PlatformState& s = State();
+  SDL_DisplayMode mode;
+  if (s.window && SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+void Platform::WaitForNextFrame() {
+  using Clock = std::chrono::steady_clock;
+  PlatformState& s = State();
+  auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refreshRate()));
+  auto now = Clock::now();
+  if (s.nextFrame == Clock::time_point{} || now - s.nextFrame > period) s.nextFrame = now;
+  s.nextFrame += period;
+  std::this_thread::sleep_until(s.nextFrame);
 }
 
 bool Platform::initialized() { return State().initialized; }

@@ -13,6 +13,10 @@
 // Headless runs (config.headless) open no window and no sound device: rendering goes to the
 // null device, Screen keeps the configured size. With SDL_VIDEODRIVER=offscreen a real GL
 // context is made without a display (Mesa's software rasteriser), so screenshots work in CI.
+//
+// With BROOKMERE_FRAME_LOG=FILE set, every frame shown on the window adds a line to FILE:
+// the wall-clock time (CLOCK_REALTIME, nanoseconds) and the number of scenes loaded so far,
+// so that a script can measure start-up and frame rates from outside (bench/frugal.sh).
 #include <string>
 
 namespace engine {
@@ -42,6 +46,10 @@ class Platform {
   // Writes what the window shows (the last rendered frame) as a PNG.
   static bool SaveScreenshot(const std::string& pngPath, std::string* error);
   static void Shutdown();
+  // Sleeps until the next frame is due at the display's refresh rate (60 per second when the
+  // display does not say, or without a window). A frame that ran late is not made up for.
+  static void WaitForNextFrame();
+  static int refreshRate();
   static bool initialized();
   static bool headless();
 

@@ -136,7 +136,33 @@ void ApplySampling(GLuint texture, EFilterMode filter, ETextureWrapMode wrap, bo
   cachedWrap = static_cast<int>(wrap);
 }
 
+// The part of `a` inside `b`, where a width of 0 on either means "no limit"; `empty` tells
+// when they do not meet (nothing may be drawn).
+RectInt Limit(const RectInt& a, const RectInt& b, bool* empty) {
+  *empty = false;
+  if (b.width <= 0) return a;
+  if (a.width <= 0) return b;
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  if (x1 <= x0 || y1 <= y0) {
+    *empty = true;
+    return RectInt();
+  }
+  return RectInt(x0, y0, x1 - x0, y1 - y0);
+}
+
+RectInt Union(const RectInt& a, const RectInt& b) {
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return RectInt(x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0);
+}
+
 }  // namespace
+
+bool IsSoftwareRenderer(const std::string& description) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+    if (description.find(name) != std::string::npos) return true;
+  return false;
+}
 
 struct GlRenderDevice::Impl {
   std::array<Program, static_cast<size_t>(EShaderProgram::Count)> programs;
@@ -148,6 +174,13 @@ struct GlRenderDevice::Impl {
   GpuTarget frame;      // what screen passes draw into (multisampled when asked)
   GpuTarget resolved;   // the finished frame, readable; only used with multisampling
   int screenWidth = 0, screenHeight = 0;
+  // The part of the screen drawn since the last Present() (width 0: none), and whether the
+  // window's back buffer still holds the frame shown before (true of software rasterisers,
+  // whose back buffer is plain memory that a swap only copies out).
+  RectInt drawn;
+  bool wholeFrameDrawn = false;
+  bool keepsBackBuffer = false;
+  bool backBufferValid = false;
   bool initialized = false;
   bool vaoChanged = false;  // an upload changed the vertex array binding
 
@@ -331,6 +364,13 @@ bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::stri
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _samples = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
   if (_samples == 1) _samples = 0;
+  // A software rasteriser pays for every sample on the CPU; the art's edges are already
+  // smoothed in its textures, so there frames are drawn with one sample per pixel.
+  _impl->keepsBackBuffer = IsSoftwareRenderer(DescribeContext());
+  if (_samples > 0 && _impl->keepsBackBuffer) {
+    Log::Info("Software renderer: multisampling off");
+    _samples = 0;
+  }
 
   glGenTextures(1, &_impl->white);
   glBindTexture(GL_TEXTURE_2D, _impl->white);
@@ -388,6 +428,7 @@ void GlRenderDevice::BeginFrame(int screenWidth, int screenHeight) {
       Log::Error("The frame target " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
                  " is not framebuffer-complete");
     if (_samples > 0) CreateTarget(m.resolved, screenWidth, screenHeight, 0, false);
+    m.backBufferValid = false;
   }
 }
 
@@ -395,13 +436,20 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
   Impl& m = *_impl;
   ++_stats.passes;
   GpuTarget* target = pass.target ? m.TargetFor(*pass.target) : &m.frame;
+  if (!pass.target) {
+    if (pass.scissor.width <= 0) m.wholeFrameDrawn = true;
+    else m.drawn = m.drawn.width <= 0 ? pass.scissor : Union(m.drawn, pass.scissor);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
   const RectInt& vp = pass.viewport;
   glViewport(vp.x, vp.y, vp.width, vp.height);
 
+  bool outside = false;
+  RectInt cleared = Limit(vp, pass.scissor, &outside);
+  if (outside) return;
   if (pass.clearColor || pass.clearDepth) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.width, vp.height);
+    glScissor(cleared.x, cleared.y, cleared.width, cleared.height);
     GLbitfield bits = 0;
     if (pass.clearColor) {
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
@@ -488,10 +536,13 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
       glDepthMask(want ? GL_TRUE : GL_FALSE);
       depthWrite = want;
     }
-    int wantScissor = c.clip.width > 0 ? 1 : 0;
+    bool clippedAway = false;
+    RectInt clip = Limit(c.clip, pass.scissor, &clippedAway);
+    if (clippedAway) continue;
+    int wantScissor = clip.width > 0 ? 1 : 0;
     if (wantScissor) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(c.clip.x, c.clip.y, c.clip.width, std::max(c.clip.height, 0));
+      glScissor(clip.x, clip.y, clip.width, std::max(clip.height, 0));
     } else if (scissor != 0) {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -541,10 +592,18 @@ void GlRenderDevice::Present() {
   Impl& m = *_impl;
   const GpuTarget& done = m.FinishedFrame();
   if (!done.fbo) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, done.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _windowFramebuffer);
-  glBlitFramebuffer(0, 0, done.width, done.height, 0, 0, done.width, done.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Where the back buffer still holds the last frame shown, only what was drawn since is copied.
+  RectInt r(0, 0, done.width, done.height);
+  if (m.keepsBackBuffer && m.backBufferValid && !m.wholeFrameDrawn) r = m.drawn;
+  if (r.width > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, done.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _windowFramebuffer);
+    glBlitFramebuffer(r.x, r.y, r.xMax(), r.yMax(), r.x, r.y, r.xMax(), r.yMax(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  m.drawn = RectInt();
+  m.wholeFrameDrawn = false;
+  m.backBufferValid = true;
   if (_swap) _swap();
 }
 

@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// Whether a GL_RENDERER text names a rasteriser that runs on the CPU (Mesa's llvmpipe, ...).
+bool IsSoftwareRenderer(const std::string& description);
+
 class GlRenderDevice : public IRenderDevice {
  public:
   GlRenderDevice();
@@ -21,6 +24,7 @@ class GlRenderDevice : public IRenderDevice {
   GlRenderDevice& operator=(const GlRenderDevice&) = delete;
 
   // Builds the programs in the current context. False, with the compiler's message, on failure.
+  // Multisampling is left off on a software rasteriser, whatever msaaSamples asks.
   bool Initialize(EGlslDialect dialect, int msaaSamples, std::string* error);
   // Called by Present() after the frame is on the window's framebuffer (SDL_GL_SwapWindow).
   void SetSwapCallback(std::function<void()> swap) { _swap = std::move(swap); }

@@ -56,6 +56,8 @@ struct DirectionalLightData {
 struct RenderPass {
   const RenderTexture* target = nullptr;  // none: the screen
   RectInt viewport;                      // in target pixels
+  // When set (width > 0), nothing outside it is cleared or drawn: a partial redraw.
+  RectInt scissor;
   bool clearColor = true;
   bool clearDepth = true;
   Color background = Color::Black();

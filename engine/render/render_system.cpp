@@ -1,12 +1,14 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/frame_damage.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null_render_device.h"
@@ -21,7 +23,17 @@ struct SystemState {
   int renderHook = 0;
   int presentHook = 0;
   int resetListener = 0;
-  RenderPass scratch;
+  // The passes of the frame, built before any is drawn, so that an unchanged frame draws nothing.
+  std::vector<RenderPass> passes;
+  bool onlyChanges = false;
+  bool presentPending = true;
+  FrameDamage damage;
+  FrameDamage* tracing = nullptr;  // set while a tracked frame's passes are built
+  // The changed rectangles of the last frames, to tell a small loop that stays in place (an
+  // idle animation) from motion that travels or grows.
+  std::array<RectInt, 64> recent{};
+  size_t recentCount = 0;
+  int framesHeldBack = 0;
   // Working lists of a frame, kept between frames so that a steady frame allocates nothing.
   std::vector<DrawItem> items;
   std::vector<WorldQuad> quads;
@@ -53,6 +65,89 @@ bool SameBatch(const DrawCommand& c, EShaderProgram program, const Texture* text
                const RectInt& clip) {
   return c.mesh == nullptr && c.program == program && c.texture == texture && c.color == color &&
          c.clip == clip && c.indexCount > 0;
+}
+
+uint64_t HashTexture(const Texture* t, uint64_t h) {
+  if (!t) return HashValues(h, 0);
+  return HashValues(h, t->gpuId(), t->version(), t->filterMode, t->wrapMode);
+}
+
+RectInt WholeScreen() { return RectInt(0, 0, Screen::width(), Screen::height()); }
+
+// Traces a pass's settings: a change there (camera moved, viewport, light) redraws all it covers.
+void TracePass(FrameDamage& damage, const Camera& camera, const RenderPass& pass) {
+  uint64_t target = pass.target ? pass.target->gpuId() : 0;
+  uint64_t h = HashValues(HASH_SEED, target, pass.viewport, pass.clearColor, pass.clearDepth, pass.background,
+                          pass.view, pass.projection, pass.light.enabled, pass.light.direction, pass.light.color,
+                          pass.ambient);
+  damage.Add(&camera, h, pass.target ? WholeScreen() : pass.viewport);
+}
+
+// Traces what one renderer (or overlay quad) added to the pass from firstVertex and
+// firstCommand on, with what it samples. Things drawn into a render texture may show anywhere.
+void TraceItem(FrameDamage& damage, const RenderPass& pass, size_t firstVertex, size_t firstCommand, const void* key,
+               uint64_t h) {
+  size_t vertices = pass.streamVertices.size() - firstVertex;
+  h = HashBytes(pass.streamVertices.data() + firstVertex, vertices * sizeof(StreamVertex), h);
+  Matrix4x4 viewProj = pass.projection * pass.view;
+  RectInt rect;
+  if (vertices > 0)
+    rect = ProjectedBounds(&pass.streamVertices[firstVertex].position, vertices, sizeof(StreamVertex), viewProj,
+                           pass.viewport);
+  for (size_t i = firstCommand; i < pass.commands.size(); ++i) {
+    const DrawCommand& c = pass.commands[i];
+    h = HashTexture(c.texture, HashValues(h, c.program, c.blend, c.color, c.textureScaleOffset, c.clip));
+    if (!c.mesh) continue;
+    h = HashValues(h, c.model, c.mesh->gpuId(), c.mesh->version());
+    Vector3 lo = c.mesh->boundsMin(), hi = c.mesh->boundsMax(), corners[8];
+    for (int k = 0; k < 8; ++k)
+      corners[k] = Vector3(c.model * Vector4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1));
+    rect = ProjectedBounds(corners, 8, sizeof(Vector3), viewProj, pass.viewport);
+  }
+  if (pass.target) rect = WholeScreen();
+  damage.Add(key, h, rect);
+}
+
+// One interface quad, clipped to its rectangle, joined to the previous command when it can be.
+void AddOverlayQuad(RenderPass& pass, const OverlayQuad& q, int width, int height) {
+  RectInt clip;
+  if (q.clip) {
+    Vector2 lo = q.corners[0], hi = q.corners[0];
+    for (const Vector2& corner : q.corners) {
+      lo = glm::min(lo, corner);
+      hi = glm::max(hi, corner);
+    }
+    Rect c = q.clip->Intersection(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    c = c.Intersection(Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y));
+    if (c.width <= 0 || c.height <= 0) return;  // clipped away entirely
+    c = q.clip->Intersection(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    int x0 = static_cast<int>(std::floor(c.xMin())), y0 = static_cast<int>(std::floor(c.yMin()));
+    int x1 = static_cast<int>(std::ceil(c.xMax())), y1 = static_cast<int>(std::ceil(c.yMax()));
+    clip = RectInt(x0, y0, x1 - x0, y1 - y0);
+  }
+  Vector3 p[4];
+  Vector2 uv[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i] = Vector3(q.corners[i], 0);
+    uv[i] = q.uvs[i];
+  }
+  const Texture* texture = q.texture;
+  uint32_t first = AppendQuad(pass, p, uv, q.color);
+  if (!pass.commands.empty() && SameBatch(pass.commands.back(), EShaderProgram::Ui, texture, Color::White(), clip)) {
+    pass.commands.back().indexCount += 6;
+    return;
+  }
+  DrawCommand c;
+  c.program = EShaderProgram::Ui;
+  c.blend = EBlendMode::Alpha;
+  c.cull = ECullMode::Off;
+  c.depthTest = false;
+  c.depthWrite = false;
+  c.firstIndex = first;
+  c.indexCount = 6;
+  c.texture = texture;
+  c.clip = clip;
+  pass.commands.push_back(c);
 }
 
 bool Visible(const Renderer& r, const Camera& camera) {
@@ -127,6 +222,7 @@ void AddSprite(RenderPass& pass, const SpriteRenderer& r, const Material& m) {
 }  // namespace
 
 void RenderSystem::SetDevice(std::unique_ptr<IRenderDevice> device) {
+  State().damage.Invalidate();
   State().device = device ? std::move(device) : std::make_unique<NullRenderDevice>();
 }
 
@@ -218,9 +314,12 @@ void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
     pass->light.color = Color(c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1);
   }
 
+  FrameDamage* tracing = State().tracing;
+  if (tracing) TracePass(*tracing, camera, *pass);
   std::vector<DrawItem>& items = State().items;
   CollectDrawItems(camera, items);
   for (const DrawItem& item : items) {
+    size_t firstVertex = pass->streamVertices.size(), firstCommand = pass->commands.size();
     if (auto* mr = dynamic_cast<MeshRenderer*>(item.renderer)) {
       AddMesh(*pass, *mr, *mr->GetComponent<MeshFilter>()->mesh, *item.material);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(item.renderer)) {
@@ -231,6 +330,13 @@ void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
       item.renderer->AppendWorldQuads(camera, &quads);
       for (const WorldQuad& q : quads)
         AddQuad(*pass, q.corners, q.uvs, q.color, *item.material, item.renderer->quadTexture());
+    }
+    if (tracing) {
+      // A quad joined to the previous batch adds no command: its material goes in explicitly.
+      uint64_t h = HashValues(HASH_SEED, item.material, item.material->color());
+      if (auto* sr = dynamic_cast<SpriteRenderer*>(item.renderer)) h = HashTexture(sr->sprite->texture().get(), h);
+      else if (!dynamic_cast<MeshRenderer*>(item.renderer)) h = HashTexture(item.renderer->quadTexture(), h);
+      TraceItem(*tracing, *pass, firstVertex, firstCommand, item.renderer, h);
     }
   }
 }
@@ -246,56 +352,72 @@ void RenderSystem::BuildOverlayPass(const std::vector<OverlayQuad>& quads, int w
   pass->view = Matrix4x4(1.0f);
   pass->projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
   pass->light = DirectionalLightData{};
+  // The overlay's own settings follow the screen's size, whose change redraws everything.
+  FrameDamage* tracing = State().tracing;
   for (const OverlayQuad& q : quads) {
-    RectInt clip;
-    if (q.clip) {
-      Vector2 lo = q.corners[0], hi = q.corners[0];
-      for (const Vector2& corner : q.corners) {
-        lo = glm::min(lo, corner);
-        hi = glm::max(hi, corner);
-      }
-      Rect c = q.clip->Intersection(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
-      c = c.Intersection(Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y));
-      if (c.width <= 0 || c.height <= 0) continue;  // clipped away entirely
-      c = q.clip->Intersection(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
-      int x0 = static_cast<int>(std::floor(c.xMin())), y0 = static_cast<int>(std::floor(c.yMin()));
-      int x1 = static_cast<int>(std::ceil(c.xMax())), y1 = static_cast<int>(std::ceil(c.yMax()));
-      clip = RectInt(x0, y0, x1 - x0, y1 - y0);
+    size_t firstVertex = pass->streamVertices.size(), firstCommand = pass->commands.size();
+    AddOverlayQuad(*pass, q, width, height);
+    if (tracing) {
+      uint64_t h = HashTexture(q.texture, HashValues(HASH_SEED, q.clip.has_value()));
+      if (q.clip) h = HashValues(h, *q.clip);
+      TraceItem(*tracing, *pass, firstVertex, firstCommand, nullptr, h);
     }
-    Vector3 p[4];
-    Vector2 uv[4];
-    for (int i = 0; i < 4; ++i) {
-      p[i] = Vector3(q.corners[i], 0);
-      uv[i] = q.uvs[i];
-    }
-    const Texture* texture = q.texture;
-    uint32_t first = AppendQuad(*pass, p, uv, q.color);
-    if (!pass->commands.empty() && SameBatch(pass->commands.back(), EShaderProgram::Ui, texture, Color::White(), clip)) {
-      pass->commands.back().indexCount += 6;
-      continue;
-    }
-    DrawCommand c;
-    c.program = EShaderProgram::Ui;
-    c.blend = EBlendMode::Alpha;
-    c.cull = ECullMode::Off;
-    c.depthTest = false;
-    c.depthWrite = false;
-    c.firstIndex = first;
-    c.indexCount = 6;
-    c.texture = texture;
-    c.clip = clip;
-    pass->commands.push_back(c);
   }
 }
+
+namespace {
+
+// Whether to leave this frame undrawn because it changes only a small part of the screen that
+// has kept changing in place for a while (an idle loop): such frames are drawn at a fraction
+// of the rate, the rest at full rate. A frame held back stays in the next frame's damage.
+bool HoldBack(SystemState& s, EFrameDamage damage, const RectInt& region, int width, int height) {
+  constexpr int IDLE_LOOP_FRAME_INTERVAL = 4;
+  constexpr int IDLE_LOOP_MAX_SCREEN_FRACTION = 16;
+  if (damage != EFrameDamage::Part) {
+    s.recentCount = 0;
+    return false;
+  }
+  // Settled: inside what changed over the older half of the remembered frames, so neither
+  // moving on (walking, drawing) nor growing.
+  const size_t n = s.recent.size();
+  bool settled = s.recentCount >= n;
+  if (settled) {
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (size_t i = 0; i < n / 2; ++i) {
+      const RectInt& r = s.recent[(s.recentCount + i) % n];
+      x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+      x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
+    }
+    settled = region.x >= x0 && region.y >= y0 && region.xMax() <= x1 && region.yMax() <= y1 &&
+              static_cast<int64_t>(x1 - x0) * (y1 - y0) * IDLE_LOOP_MAX_SCREEN_FRACTION <=
+                  static_cast<int64_t>(width) * height;
+  }
+  s.recent[s.recentCount++ % n] = region;
+  if (!settled || ++s.framesHeldBack >= IDLE_LOOP_FRAME_INTERVAL) {
+    s.framesHeldBack = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void RenderSystem::RenderFrame() {
   SystemState& s = State();
   IRenderDevice& dev = *s.device;
   int w = Screen::width(), h = Screen::height();
-  dev.BeginFrame(w, h);
+  if (s.onlyChanges) {
+    s.damage.BeginFrame(w, h);
+    s.tracing = &s.damage;
+  }
+  size_t count = 0;
+  auto next = [&s, &count]() -> RenderPass& {
+    if (count == s.passes.size()) s.passes.emplace_back();
+    return s.passes[count++];
+  };
 
   // Whatever no camera covers shows black.
-  RenderPass& pass = s.scratch;
+  RenderPass& pass = next();
   pass.commands.clear();
   pass.streamVertices.clear();
   pass.streamIndices.clear();
@@ -304,30 +426,54 @@ void RenderSystem::RenderFrame() {
   pass.clearColor = true;
   pass.clearDepth = true;
   pass.background = Color::Black();
-  dev.Execute(pass);
 
   std::vector<Camera*>& cameras = s.cameras;
   Camera::GetAllCameras(cameras);
   // Cameras drawing into render textures go first (a stable partition, without its buffer).
   for (bool toTexture : {true, false})
-    for (Camera* camera : cameras) {
-      if ((camera->targetTexture != nullptr) != toTexture) continue;
-      BuildCameraPass(*camera, &pass);
-      dev.Execute(pass);
-    }
+    for (Camera* camera : cameras)
+      if ((camera->targetTexture != nullptr) == toTexture) BuildCameraPass(*camera, &next());
 
   // The overlay keeps the textures of its quads alive until it has been drawn.
   std::vector<OverlayQuad>& quads = s.overlay;
   Overlay::TakeFrame(quads);
-  if (!quads.empty()) {
-    BuildOverlayPass(quads, w, h, &pass);
-    dev.Execute(pass);
+  if (!quads.empty()) BuildOverlayPass(quads, w, h, &next());
+  s.tracing = nullptr;
+
+  RectInt region;
+  EFrameDamage damage = s.onlyChanges ? s.damage.Finish(&region) : EFrameDamage::Whole;
+  s.presentPending = damage != EFrameDamage::None && !HoldBack(s, damage, region, w, h);
+  if (s.onlyChanges && s.presentPending) s.damage.Commit();
+  if (s.presentPending) {
+    dev.BeginFrame(w, h);
+    for (size_t i = 0; i < count; ++i) {
+      RenderPass& p = s.passes[i];
+      // A partly changed frame draws only into the changed rectangle of the screen; render
+      // textures are then unchanged (a change there damages the whole screen).
+      if (damage == EFrameDamage::Part && p.target) continue;
+      p.scissor = damage == EFrameDamage::Part ? region : RectInt();
+      dev.Execute(p);
+    }
+    dev.EndFrame();
   }
-  dev.EndFrame();
   quads.clear();  // lets go of the textures; the storage stays
 }
 
-void RenderSystem::PresentFrame() { State().device->Present(); }
+void RenderSystem::SetRedrawOnlyChanges(bool on) {
+  State().onlyChanges = on;
+  State().damage.Invalidate();
+  State().presentPending = true;
+}
+
+bool RenderSystem::redrawOnlyChanges() { return State().onlyChanges; }
+
+void RenderSystem::InvalidateFrame() { State().damage.Invalidate(); }
+
+bool RenderSystem::lastFrameDrawn() { return State().presentPending; }
+
+void RenderSystem::PresentFrame() {
+  if (State().presentPending) State().device->Present();
+}
 
 bool RenderSystem::ReadPixels(const RenderTexture* source, const RectInt& rect, std::vector<uint8_t>* rgba,
                               std::string* error) {

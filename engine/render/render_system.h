@@ -32,6 +32,16 @@ class RenderSystem {
   static void RenderFrame();
   static void PresentFrame();
 
+  // When on, a frame that would look like the last one drawn is neither drawn nor shown,
+  // and one that differs only in part is drawn again only there (frame_damage.h). Off by
+  // default: every frame is drawn whole.
+  static void SetRedrawOnlyChanges(bool on);
+  static bool redrawOnlyChanges();
+  // The next frame is drawn whole (the window's contents were lost, ...).
+  static void InvalidateFrame();
+  // Whether the last RenderFrame() drew anything (always, unless only changes are redrawn).
+  static bool lastFrameDrawn();
+
   // What the camera draws now, in drawing order.
   static std::vector<DrawItem> CollectDrawItems(const Camera& camera);
   // The same into a list the caller keeps, so that a frame need not allocate.

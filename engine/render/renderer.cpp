@@ -8,9 +8,9 @@
 namespace engine {
 namespace {
 
-std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
+EnabledList<Renderer>& Registry() {
+  static auto* list = new EnabledList<Renderer>();  // renderers may outlive static teardown
+  return *list;
 }
 uint64_t g_sequence = 0;
 
@@ -19,7 +19,7 @@ uint64_t g_sequence = 0;
 Renderer::Renderer(const Renderer& other)
     : Component(other), sortingLayerID(other.sortingLayerID), sortingOrder(other.sortingOrder) {}
 
-Renderer::~Renderer() { std::erase(Registry(), this); }
+Renderer::~Renderer() { Registry().Remove(_slot); }
 
 std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID); }
 
@@ -32,13 +32,13 @@ void Renderer::SetSortingLayerName(std::string_view name) {
   sortingLayerID = id;
 }
 
-const std::vector<Renderer*>& Renderer::registered() { return Registry(); }
+const std::vector<Renderer*>& Renderer::registered() { return Registry().items(); }
 
 void Renderer::OnEnable() {
   _enableSequence = ++g_sequence;
-  if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
+  Registry().Add(this, _slot);
 }
 
-void Renderer::OnDisable() { std::erase(Registry(), this); }
+void Renderer::OnDisable() { Registry().Remove(_slot); }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ class Renderer : public Component {
 
  private:
   uint64_t _enableSequence = 0;
+  EnabledList<Renderer>::Slot _slot;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
-#include "game/tiles/game_statut.h"
+#include "game/puzzle/rules/game_statut.h"
 
 namespace vardeno::brookmere {
 

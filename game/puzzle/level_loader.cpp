@@ -57,6 +57,7 @@ bool MapData::LoadLevel(const engine::Texture2D& image, const data::LevelImportS
                          " is not an identify key shape");
   }
 
+  std::vector<engine::Vector2Int> starts;
   for (int x = 0; x <= W - 2; ++x)
     for (int y = 0; y < H; ++y) {
       engine::Color c = image.GetPixel(x, y);
@@ -92,6 +93,7 @@ bool MapData::LoadLevel(const engine::Texture2D& image, const data::LevelImportS
       } else if (c == settings.start) {
         PushTile(x, y, std::make_unique<tile::Start>());
         _pathTail = {x, y};
+        starts.emplace_back(x, y);
       } else if (c == settings.tresor) {
         if (TresorAvailable())
           PushTile(x, y, std::make_unique<tile::Tresor>(TresorName()));
@@ -104,6 +106,14 @@ bool MapData::LoadLevel(const engine::Texture2D& image, const data::LevelImportS
           PushTile(x, y, std::make_unique<tile::Ground>());
       }
     }
+  // Without exactly one start the path has nowhere to begin (the head would sit on water).
+  if (starts.size() != 1) {
+    std::string where;
+    for (const engine::Vector2Int& p : starts) where += " " + std::to_string(p.x) + ";" + std::to_string(p.y);
+    engine::Log::Error("Level " + image.name + " refused: " +
+                       (starts.empty() ? std::string("no start pixel") : std::to_string(starts.size()) + " start pixels at" + where));
+    return false;
+  }
   return true;
 }
 

@@ -35,10 +35,12 @@ MapData::MapData(int width, int height, engine::Transform* anchor)
     : _anchor(anchor), _size(width, height), _limits{BIG, BIG, -BIG, -BIG} {
   levelData.resize(static_cast<size_t>(std::max(0, width) * std::max(0, height)));
   instance = this;
+  current = this;
 }
 
 MapData::~MapData() {
   if (instance == this) instance = nullptr;
+  if (current == this) current = nullptr;
 }
 
 Vector3 MapData::CoordonateToWorldPosition(int x, int y) const {

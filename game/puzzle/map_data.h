@@ -11,9 +11,10 @@
 #include "engine/core/routine.h"
 #include "game/puzzle/gargabe_list.h"
 #include "game/puzzle/water_rim.h"
-#include "game/tiles/game_statut.h"
+#include "game/puzzle/rules/game_statut.h"
 #include "game/tiles/itile.h"
 #include "game/tiles/orientation.h"
+#include "game/tiles/tile_host.h"
 
 namespace engine {
 class Texture2D;
@@ -37,19 +38,19 @@ struct MapLimits {
   float xMin, yMin, xMax, yMax;
 };
 
-class MapData {
+class MapData : public tile::ITileGrid {
  public:
   static constexpr float TILE_SIZE = 1.0f;
 
   MapData(int width, int height, engine::Transform* anchor);
-  ~MapData();
+  ~MapData() override;
   MapData(const MapData&) = delete;
   MapData& operator=(const MapData&) = delete;
 
   // The map made last (tiles reach their grid through it).
   static MapData* instance;
 
-  engine::Transform* anchor() const { return _anchor.Get(); }
+  engine::Transform* anchor() const override { return _anchor.Get(); }
   engine::Vector2Int size() const { return _size; }
   int width() const { return _size.x; }
   int height() const { return _size.y; }
@@ -59,7 +60,7 @@ class MapData {
   std::vector<tile::Door*> doors;
 
   // Geometry.
-  engine::Vector3 CoordonateToWorldPosition(int x, int y) const;
+  engine::Vector3 CoordonateToWorldPosition(int x, int y) const override;
   engine::Vector3 CoordonateToWorldPosition(engine::Vector2Int cell) const { return CoordonateToWorldPosition(cell.x, cell.y); }
   engine::Vector3 CoordonateToWorldPosition(engine::Vector2 cell) const { return CoordonateToWorldPositionUnsafe(cell.x, cell.y); }
   engine::Vector3 CoordonateToWorldPositionUnsafe(float x, float y) const;
@@ -77,7 +78,7 @@ class MapData {
   void PushTile(int x, int y, std::unique_ptr<tile::ITile> tile);
   tile::ITile* GetTile(int x, int y) const;
   tile::ITile* GetTile(engine::Vector2Int c) const { return GetTile(c.x, c.y); }
-  tile::Ground* GetGround(int x, int y) const;
+  tile::Ground* GetGround(int x, int y) const override;
   tile::Ground* GetGround(engine::Vector2Int c) const { return GetGround(c.x, c.y); }
   bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < _size.x && y < _size.y; }
   bool IsGround(int x, int y) const;

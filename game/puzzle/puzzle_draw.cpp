@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/puzzle/puzzle_manager.h"
+#include "game/puzzle/rules/path_rules.h"
 #include "game/tiles/ground.h"
 #include "game/tiles/world_settings.h"
 
@@ -162,21 +163,24 @@ bool PuzzleManager::Draw(Vector2Int current, Vector2Int previous, Vector2 raw) {
   float d = glm::length(diff);
   bool changed = false;
   if (d == 1.0f) {
-    if (current != previous && _map->IsGround(current)) {
-      if (current == tail && _map->AreTilesLinked(tail, head)) {
+    const bool linked = _map->IsGround(current) && _map->AreTilesLinked(current, head);
+    const rules::EDrawStep step = rules::ChooseStep(current == previous, _map->IsGround(current), current == tail,
+                                                    linked, _map->IsGround(current) && _map->IsWalkable(current));
+    switch (step) {
+      case rules::EDrawStep::BackToStart:
         UpdatePathAndEventLimits(_map->GetTile(head), _map->GetTile(tail));
         _map->GetTile(head)->ResetAssets();
         _map->GetTile(tail)->ResetAssets();
         _pathHeadLocation = tail;
-        changed = true;
-      } else if (_map->AreTilesLinked(current, head)) {
+        break;
+      case rules::EDrawStep::Back:
         UpdatePathAndEventLimits(_map->GetTile(head), _map->GetTile(current));
         _map->UpdatePathLinkRemove(head, current);
         _map->UpdatePathToFollow(current, _destination);
         _map->UpdateEvent(current, _destinationEvents, _destination.Count());
         _pathHeadLocation = current;
-        changed = true;
-      } else if (_map->IsWalkable(current)) {
+        break;
+      case rules::EDrawStep::Forward:
         UpdatePathAndEventLimits(_map->GetTile(head), _map->GetTile(current));
         _map->UpdateMeshPath(head, current);
         _map->UpdatePathToFollow(head, _destination);
@@ -184,15 +188,14 @@ bool PuzzleManager::Draw(Vector2Int current, Vector2Int previous, Vector2 raw) {
         _map->UpdatePathToFollow(current, _destination);
         _map->UpdateEvent(current, _destinationEvents, _destination.Count());
         _pathHeadLocation = current;
-        changed = true;
-      }
+        break;
+      case rules::EDrawStep::None: break;
     }
+    changed = step != rules::EDrawStep::None;
   } else if (d > 1.0f && d < 1.5f) {
-    Vector2 A(static_cast<float>(head.x), static_cast<float>(current.y));
-    Vector2 B(static_cast<float>(current.x), static_cast<float>(head.y));
-    float viaA = glm::length(raw - A) + glm::length(_previousRaw - A);
-    float viaB = glm::length(raw - B) + glm::length(_previousRaw - B);
-    Vector2Int via = viaA < viaB ? Vector2Int(head.x, current.y) : Vector2Int(current.x, head.y);
+    const rules::CellPos corner =
+        rules::ChooseCorner({head.x, head.y}, {current.x, current.y}, raw.x, raw.y, _previousRaw.x, _previousRaw.y);
+    const Vector2Int via(corner.x, corner.y);
     if (Draw(via, head, raw)) changed = Draw(current, via, raw);
   }
   _previousRaw = raw;

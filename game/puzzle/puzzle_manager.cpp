@@ -101,6 +101,7 @@ void PuzzleManager::Awake() {
 
   _anchor = &transform();
   instance = this;
+  tile::ITilePuzzle::current = this;
   _soundEmitter = engine::FindObjectOfType<vardeno::tools::SoundEmitter>();
   _destination.Clear();
   _destinationEvents.Clear();
@@ -139,6 +140,7 @@ void PuzzleManager::Awake() {
 
 void PuzzleManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+  if (tile::ITilePuzzle::current == this) tile::ITilePuzzle::current = nullptr;
   _map.reset();
 }
 

@@ -22,6 +22,7 @@
 #include "game/puzzle/gargabe_list.h"
 #include "game/puzzle/map_data.h"
 #include "game/tiles/character.h"
+#include "game/tiles/tile_host.h"
 #include "toolkit/audio/sound_emitter.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ namespace vardeno::brookmere {
 enum class EGameState : int32_t { Idle = 0, Drawing = 1, Play = 2, Inventory = 3, Ending = 4 };
 const char* GameStateName(EGameState s);
 
-class PuzzleManager : public engine::Component {
+class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   ENGINE_COMPONENT(PuzzleManager)
 
   static constexpr float TIME_BETWEEN_SAME_INPUT = 0.1f;
@@ -130,16 +131,25 @@ class PuzzleManager : public engine::Component {
 
   // Walk.
   engine::Routine ResolvePath();
-  float MoveTeam(float deltaTime);
+  float MoveTeam(float deltaTime) override;
   void StopResolution();
   void InitFollowers(const engine::Vector3& start);
-  void AddFollower(Character* follower);
-  void RemoveFollower(Character* follower);
-  int followerCount() const { return static_cast<int>(_followers.size()); }
-  Character* GetFirstFriend() const;
+  void AddFollower(Character* follower) override;
+  void RemoveFollower(Character* follower) override;
+  int followerCount() const override { return static_cast<int>(_followers.size()); }
+  Character* GetFirstFriend() const override;
   const std::vector<engine::Ref<Character>>& followers() const { return _followers; }
-  void Character_SetTrigger(std::string_view trigger, int who);
-  void Character_ResetTrigger(std::string_view trigger, int who);
+  void Character_SetTrigger(std::string_view trigger, int who) override;
+  void Character_ResetTrigger(std::string_view trigger, int who) override;
+
+  // What the tiles ask of the controller.
+  CharacterZunka* Hero() const override { return zunka.Get(); }
+  std::shared_ptr<engine::Material> FloorMaterial(int x, int y) const override {
+    return (x + y) % 2 == 0 ? material_1 : material_2;
+  }
+  std::shared_ptr<engine::Material> ObstacleMaterial() const override { return materialObstacle; }
+  engine::Transform& PuzzleTransform() override { return transform(); }
+  void SetGiftReference(engine::GameObject* gift) override { giftReference = gift; }
   bool isWalking() const { return _resolution.IsRunning(); }
 
   // Called after every event is judged on the walk (tools print it); cell, judgement.

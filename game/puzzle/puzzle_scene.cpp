@@ -4,8 +4,29 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/puzzle/input_binding.h"
+#include "game/puzzle/island_touchables.h"
+#include "game/puzzle/sea_boat.h"
+#include "toolkit/scenes/back_button.h"
 
 namespace vardeno::brookmere {
+
+namespace {
+
+// The big Return key plays the drawn path like Space and the keypad's Enter.
+void AddKeyBindings(engine::GameObject& root, PuzzleManager* puzzle) {
+  auto* bindings = root.AddComponent<InputBindingByPuzzleState>();
+  InputBindingByPuzzleState::KeyEvent play;
+  play.state = EGameState::Idle;
+  play.keys = {engine::EKeyCode::Return};
+  engine::Ref<PuzzleManager> target = puzzle;
+  play.trigger.AddListener("SetKey", [target] {
+    if (PuzzleManager* p = target.Get()) p->SetKey(engine::EKeyCode::Space);
+  });
+  bindings->events.push_back(std::move(play));
+}
+
+}  // namespace
 
 PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, data::LevelImportSettings* settings,
                              data::WorldSettings* world) {
@@ -41,6 +62,11 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   s.puzzle->cursorKO = std::make_shared<engine::Material>("Unlit/Color");
   s.puzzle->cursorKO->SetColor(engine::Color(1, 0.3f, 0.3f, 1));
   root->SetActive(true);
+  root->AddComponent<IslandTouchables>();
+  AddKeyBindings(*root, s.puzzle);
+  // The puzzle reads Escape itself (it stops the walk): an empty back-key stack must not quit.
+  root->AddComponent<vardeno::tools::BackButtonSceneHandler>();
+  engine::GameObject::Create("Boat")->AddComponent<SeaBoat>();
   return s;
 }
 

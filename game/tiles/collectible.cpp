@@ -1,18 +1,18 @@
 #include "game/tiles/collectible.h"
 
 #include "engine/core/time.h"
-#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/tile_host.h"
 #include "game/tiles/character.h"
 
 namespace vardeno::brookmere::tile {
 
 engine::Routine Collectible::PickUpToSync(double* end) {
   *end = -1;
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_SetTrigger("Idle", 1);
   pm->Character_SetTrigger("PickUp", -1);
-  CharacterZunka* hero = pm->zunka.Get();
+  CharacterZunka* hero = pm->Hero();
   if (!hero) co_return;
   // The length is the pick-up state's, read right after its trigger.
   *end = engine::Time::time() + hero->CurrentStateLength();

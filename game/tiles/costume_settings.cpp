@@ -7,8 +7,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
-#include "game/progress/global_game_settings.h"
-#include "game/progress/player_save.h"
 #include "game/tiles/json_fields.h"
 #include "toolkit/framework/engine_reset.h"
 
@@ -45,11 +43,11 @@ std::vector<CostumeSprite> ReadSprites(const nlohmann::json& obj, const char* fi
   return out;
 }
 
+}  // namespace
+
 void LogCostume(const CostumeSettings::PanopliePart& piece, const char* what) {
   engine::Log::Info("[Costume] " + piece.panoplieName + " " + PartName(piece.part) + " " + what);
 }
-
-}  // namespace
 
 std::string PartName(EPart part) {
   auto i = static_cast<int32_t>(part);
@@ -139,41 +137,6 @@ CostumeSettings* CostumeSettings::instance() {
 }
 
 void CostumeSettings::SetInstance(CostumeSettings* settings) { Held() = settings; }
-
-void CostumeSettings::LoadPlayerData() {
-  std::vector<std::string> unlocked;
-  GlobalGameSettings* catalogue = GlobalGameSettings::instance();
-  int32_t worlds = PlayerSave::WorldCount();
-  for (int32_t k = 0; k < worlds; ++k) {
-    int32_t levels = PlayerSave::LevelCount(k);
-    for (int32_t i = 0; i < levels; ++i) {
-      const WorldConfiguration::Level* level = catalogue->level(k, i);
-      if (!level || !level->costume.isDefine()) continue;
-      if (PlayerSave::IsGiftCollected(k, i)) {
-        unlocked.push_back(level->costume.Key());
-        LogCostume(level->costume, "unlocked");
-      } else {
-        LogCostume(level->costume, "locked");
-      }
-    }
-  }
-  if (const Panoplie* first = instance()->panoplie(0)) {
-    for (EPart part : {EPart::Body, EPart::Head, EPart::Legs}) unlocked.push_back(PanopliePart{first->name, part}.Key());
-  }
-  _elementsUnlock = std::move(unlocked);
-}
-
-void CostumeSettings::UnlockCostume(int worldID, int levelID) {
-  const WorldConfiguration::Level* level = GlobalGameSettings::instance()->level(worldID, levelID);
-  if (!level) {
-    engine::Log::Error("[Costume] no level " + std::to_string(levelID) + " in world " + std::to_string(worldID) +
-                       " to unlock");
-    return;
-  }
-  if (!_elementsUnlock) _elementsUnlock.emplace();
-  _elementsUnlock->push_back(level->costume.Key());
-  LogCostume(level->costume, "unlocked");
-}
 
 bool CostumeSettings::IsCostumeUnlocks(const std::string& panoplie, EPart part) {
   if (!_elementsUnlock) return false;

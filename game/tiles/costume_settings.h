@@ -141,4 +141,7 @@ class CostumeSettings : public engine::Asset {
   static inline std::optional<std::vector<std::string>> _elementsUnlock;
 };
 
+// "[Costume] " + the piece + what happened to it, as information.
+void LogCostume(const CostumeSettings::PanopliePart& piece, const char* what);
+
 }  // namespace vardeno::brookmere::data

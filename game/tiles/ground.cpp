@@ -6,8 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/puzzle/map_data.h"
-#include "game/puzzle/puzzle_manager.h"
+#include "game/puzzle/rules/cell_rules.h"
 #include "game/tiles/sprite_order.h"
 #include "game/tiles/world_look.h"
 
@@ -31,9 +30,9 @@ void SpriteFx::RemoveDependancie(const Ground& from) {
   if (dependancies.empty() && renderer && !look::SpriteVisible(renderer.Get())) look::SetSpriteVisible(renderer.Get(), true);
 }
 
-data::WorldSettings* Ground::World() const { return PuzzleManager::WorldSettings(); }
+data::WorldSettings* Ground::World() const { return data::WorldSettings::Current(); }
 
-void Ground::SetParent(MapData* map) { parent = map; }
+void Ground::SetParent(ITileGrid* map) { parent = map; }
 
 void Ground::SetCoordonate(int x, int y) {
   _x = x;
@@ -49,7 +48,7 @@ void Ground::BuildTerrain() {
   GameObject* piece = world->GetGroundCopy(adjacentMask, false);
   _ground = piece;
   piece->name = "[" + std::to_string(_x) + ":" + std::to_string(_y) + "]  " + piece->name;
-  MapData* map = parent ? parent : MapData::instance;
+  ITileGrid* map = parent ? parent : ITileGrid::current;
   if (map && map->anchor()) piece->transform().SetParent(map->anchor(), false);
   if (map) piece->transform().SetPosition(map->CoordonateToWorldPosition(_x, _y));
   AddCollidersOf(piece);
@@ -58,15 +57,14 @@ void Ground::BuildTerrain() {
     GameObject& face = piece->transform().GetChild(0)->gameObject();
     _floorRenderer = &face;
     if (auto* r = face.GetComponent<engine::MeshRenderer>())
-      if (PuzzleManager* pm = PuzzleManager::instance)
-        r->SetSharedMaterial(((_x + _y) % 2 == 0) ? pm->material_1 : pm->material_2);
+      if (ITilePuzzle* pm = ITilePuzzle::current) r->SetSharedMaterial(pm->FloorMaterial(_x, _y));
   }
 }
 
 void Ground::SetFloorObstacle() {
   if (!_floorRenderer) return;
   if (auto* r = _floorRenderer->GetComponent<engine::MeshRenderer>())
-    if (PuzzleManager* pm = PuzzleManager::instance) r->SetSharedMaterial(pm->materialObstacle);
+    if (ITilePuzzle* pm = ITilePuzzle::current) r->SetSharedMaterial(pm->ObstacleMaterial());
 }
 
 void Ground::AddCollidersOf(GameObject* object) {
@@ -104,7 +102,7 @@ void Ground::UpdatePath() {
     if (world) world->SetPathGarbage(_pathData.mesh.Get());
     _pathData.mesh = nullptr;
   }
-  MapData* map = parent ? parent : MapData::instance;
+  ITileGrid* map = parent ? parent : ITileGrid::current;
   if (!_isPathLinked) {
     _pathData.path.clear();
     if (map)
@@ -128,7 +126,7 @@ void Ground::UpdatePath() {
 }
 
 void Ground::SetPath(GargabeList<Vector3>& path) {
-  MapData* map = parent ? parent : MapData::instance;
+  ITileGrid* map = parent ? parent : ITileGrid::current;
   Vector3 centre = map ? map->CoordonateToWorldPosition(_x, _y) : Vector3(0, 0, 0);
   size_t first = 0;
   if (path.Count() > 0 && !_pathData.path.empty()) {
@@ -148,15 +146,11 @@ int32_t Ground::GetEventId() { return _pathData.pathIDToPlayEvent; }
 void Ground::GameStatutAfterAction(GameStatut&) {}
 
 engine::Routine Ground::PlayAction(GameStatut, GameStatut) {
-  if (PuzzleManager* pm = PuzzleManager::instance) pm->Character_SetTrigger("Run", 0);
+  if (ITilePuzzle* pm = ITilePuzzle::current) pm->Character_SetTrigger("Run", 0);
   co_return;
 }
 
-EGameStatut Ground::GameStatutIfEndNow(GameStatut save, bool isLastEvent) {
-  if (save.error) return EGameStatut::Lose;
-  if (!isLastEvent) return EGameStatut::Continue;
-  return save.doorsRemaining != 0 ? EGameStatut::Lose : EGameStatut::Win;
-}
+EGameStatut Ground::GameStatutIfEndNow(GameStatut save, bool isLastEvent) { return rules::Judge(save, isLastEvent); }
 
 void Ground::SetPropsSize(int n) {
   if (_hasPropsSlots) return;

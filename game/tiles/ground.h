@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "game/tiles/itile.h"
 #include "game/tiles/orientation.h"
+#include "game/tiles/tile_host.h"
 #include "game/tiles/world_settings.h"
 
 namespace vardeno::brookmere::tile {
@@ -37,7 +38,7 @@ class Ground : public ITile {
   void InitAssets() override;
   void ResetAssets() override;
   void SetCoordonate(int x, int y) override;
-  void SetParent(MapData* map) override;
+  void SetParent(ITileGrid* map) override;
   void SetPath(GargabeList<engine::Vector3>& path) override;
   int32_t GetPathSize() override;
   int32_t GetEventId() override;
@@ -62,7 +63,7 @@ class Ground : public ITile {
   engine::GameObject* groundObject() const { return _ground.Get(); }
   engine::GameObject* onFloor() const { return _onFloor.Get(); }
   const data::PathData& pathData() const { return _pathData; }
-  MapData* parent = nullptr;
+  ITileGrid* parent = nullptr;
   EOrientation adjacentMask = EOrientation::Center;
 
   // Props.

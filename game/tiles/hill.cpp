@@ -12,7 +12,9 @@ void Hill::InitAssets() {
   Obstacle::InitAssets();
   engine::GameObject* block = _ground.Get();
   if (block) {
-    block->transform().SetLocalPosition(block->transform().localPosition() + engine::Vector3(0, 1, 0));
+    data::WorldSettings* world = World();
+    const float height = world ? world->hillHeight : data::WorldSettings::DEFAULT_HILL_HEIGHT;
+    block->transform().SetLocalPosition(block->transform().localPosition() + engine::Vector3(0, height, 0));
     size_t bracket = block->name.rfind(']');
     if (bracket != std::string::npos) block->name.insert(std::min(block->name.size(), bracket + 3), "Hill ");
   }

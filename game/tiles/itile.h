@@ -6,15 +6,12 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/gargabe_list.h"
-#include "game/tiles/game_statut.h"
-
-namespace vardeno::brookmere {
-class MapData;
-}
+#include "game/puzzle/rules/game_statut.h"
 
 namespace vardeno::brookmere::tile {
 
 class Ground;
+class ITileGrid;
 
 class ITile {
  public:
@@ -24,7 +21,7 @@ class ITile {
   virtual void InitAssets() = 0;
   virtual void ResetAssets() = 0;
   virtual void SetCoordonate(int x, int y) = 0;
-  virtual void SetParent(MapData* map) = 0;
+  virtual void SetParent(ITileGrid* map) = 0;
   virtual void SetPath(GargabeList<engine::Vector3>& path) = 0;
   virtual int32_t GetPathSize() = 0;
   virtual int32_t GetEventId() = 0;

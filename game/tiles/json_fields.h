@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/math.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/orientation.h"
 
 namespace vardeno::brookmere::data {

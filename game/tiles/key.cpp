@@ -1,11 +1,14 @@
 #include "game/tiles/key.h"
 
 #include "engine/render/sorting_group.h"
-#include "game/puzzle/puzzle_manager.h"
+#include "game/puzzle/rules/cell_rules.h"
+#include "game/tiles/tile_host.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
 #include "game/tiles/sprite_order.h"
 #include "game/tiles/world_look.h"
+#include "toolkit/audio/global_sound_emmiter.h"
+#include "toolkit/motion/tween.h"
 
 namespace vardeno::brookmere::tile {
 
@@ -41,21 +44,16 @@ void Key::ResetFloor() {
   if (_keySpriteGroup) _keySpriteGroup->SetEnabled(true);
 }
 
-void Key::GameStatutAfterAction(GameStatut& save) {
-  if (save.haveKey) save.error = true;
-  save.haveKey = true;
-  save.key = eKey;
-  save.keyColor = color;
-}
+void Key::GameStatutAfterAction(GameStatut& save) { rules::TakeKey(save, eKey, color); }
 
 engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
   double end = -1;
   co_await PickUpToSync(&end);
-  CharacterZunka* hero = pm->zunka.Get();
+  CharacterZunka* hero = pm->Hero();
   if (end < 0 || !hero) co_return;
   if (_key) {
     _key->HideShadow();
@@ -65,10 +63,29 @@ engine::Routine Key::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
     }
   }
   co_await PickUpRest(end);
-  if (CharacterZunka* h = pm->zunka.Get()) h->SetBool("Carry", true);
+  if (CharacterZunka* h = pm->Hero()) h->SetBool("Carry", true);
   pm->Character_SetTrigger("Run", 0);
   if (_keySpriteGroup) _keySpriteGroup->SetEnabled(false);
   if (_keySortingGroup) _keySortingGroup->sortingOrder = 2;
+}
+
+namespace {
+// The door lies a little above its floor; opened, it sinks under it with the key in its hole.
+constexpr float DOOR_HEIGHT = 0.11f;
+constexpr float DOOR_SUNK = -0.2f;
+constexpr float DOOR_SINK_TIME = 0.5f;
+
+void PlayDoorSound(const Vector3& at) {
+  // Looked up on every opening: the resource store may have been emptied since the last one.
+  vardeno::tools::DataEnum_ClipBank open(engine::Resources::Load<vardeno::tools::ClipBank>(Door::SOUND_BANK),
+                                         Door::SOUND_OPEN);
+  vardeno::tools::DataEnum_SourceBank source;
+  vardeno::tools::GlobalSoundEmmiter::PlaySound(&open, &source, at, 1, nullptr, false, nullptr, nullptr);
+}
+}  // namespace
+
+void Door::ResetFloor() {
+  if (GameObject* obj = _onFloor.Get()) obj->transform().SetLocalPosition({0, DOOR_HEIGHT, 0});
 }
 
 void Door::InitAssets() {
@@ -79,28 +96,21 @@ void Door::InitAssets() {
   if (!obj) return;
   _onFloor = obj;
   obj->transform().SetParent(&_ground->transform(), false);
-  obj->transform().SetLocalPosition({0, 0.11f, 0});
+  obj->transform().SetLocalPosition({0, DOOR_HEIGHT, 0});
   keyDoorToWorldColor = obj->GetComponent<KeyDoorToWorldColor>();
   if (keyDoorToWorldColor) keyDoorToWorldColor->ApplyColor(color);
 }
 
-void Door::GameStatutAfterAction(GameStatut& save) {
-  if (save.haveKey && save.key == eKey && save.keyColor == color) {
-    save.haveKey = false;
-    save.doorsRemaining -= 1;
-  } else {
-    save.error = true;
-  }
-}
+void Door::GameStatutAfterAction(GameStatut& save) { rules::OpenDoor(save, eKey, color); }
 
 engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (!beforeSave.haveKey) co_return;
   pm->Character_SetTrigger("Idle", 1);
   pm->Character_SetTrigger("Throw", -1);
-  CharacterZunka* hero = pm->zunka.Get();
+  CharacterZunka* hero = pm->Hero();
   if (!hero) co_return;
   KeyDoorToWorldColor* thrown = nullptr;
   if (hero->anchor) thrown = hero->anchor->GetComponentInChildren<KeyDoorToWorldColor>(true);
@@ -108,7 +118,7 @@ engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
   // The condition captures by reference only: awaiters holding handles are not copied safely.
   engine::Ref<CharacterZunka> heroRef(hero);
   co_await engine::WaitUntil{[&heroRef] { return !heroRef || heroRef->WaitForAnimationSync(); }};
-  if (!pm->zunka) co_return;
+  if (!pm->Hero()) co_return;
   GameObject* door = _onFloor.Get();
   hero->Burst(door ? door->transform().position() : Vector3(0, 0, 0));
   if (thrownRef && door) {
@@ -120,7 +130,16 @@ engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
     thrownRef->HideGround();
   }
   hero->SetBool("Carry", false);
-  pm->Character_SetTrigger("Run", 0);
+  // The opening must be plain to see: the door sinks out of the way, with its sound.
+  if (door) {
+    PlayDoorSound(door->transform().position());
+    engine::Ref<GameObject> sinking(door);
+    // The ease runs from 1 (closed) down to 0 (sunk).
+    co_await vardeno::tools::Tween::EasyIn(DOOR_SINK_TIME, [sinking](float left) {
+      if (sinking) sinking->transform().SetLocalPosition({0, DOOR_SUNK + (DOOR_HEIGHT - DOOR_SUNK) * left, 0});
+    });
+  }
+  if (pm->Hero()) pm->Character_SetTrigger("Run", 0);
 }
 
 }  // namespace vardeno::brookmere::tile

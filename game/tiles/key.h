@@ -37,9 +37,14 @@ class Key : public KeyColor {
 class Door : public KeyColor {
  public:
   Door(EKey key, const engine::Color& c) : KeyColor(key, c) {}
+  static constexpr const char* SOUND_BANK = "Audio/Banks/Puzzle";
+  static constexpr const char* SOUND_OPEN = "door_open";
+
   const char* KindName() const override { return "Door"; }
   bool HasObject() const override { return true; }
   void InitAssets() override;
+  // Raises an opened door back out of the ground.
+  void ResetFloor() override;
   void GameStatutAfterAction(GameStatut& save) override;
   engine::Routine PlayAction(GameStatut beforeSave, GameStatut afterSave) override;
 

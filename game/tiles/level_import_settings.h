@@ -19,7 +19,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/resources.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 
 namespace vardeno::brookmere::data {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/level_import_settings.h"
 
 namespace vardeno::brookmere {

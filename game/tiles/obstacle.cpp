@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/puzzle/puzzle_manager.h"
+#include "game/tiles/tile_host.h"
 
 namespace vardeno::brookmere::tile {
 

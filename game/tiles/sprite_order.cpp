@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/sorting_group.h"
@@ -30,9 +31,15 @@ int SimpleSpriteOrderSettings::Order(const engine::Vector3& p) const {
 SimpleSpriteOrderSettings& SimpleSpriteOrderSettings::Instance() {
   static engine::Ref<SimpleSpriteOrderSettings> loaded;
   static SimpleSpriteOrderSettings fallback;
+  // Every sprite placed asks: a missing asset is looked for once per run, not once per sprite.
+  static bool missing = false;
+  static int resetListener = engine::Engine::Instance().resetting().Add([] { missing = false; });
+  (void)resetListener;
   if (!loaded) {
+    if (missing) return fallback;
     if (!engine::Resources::FindFile(RESOURCE_PATH, {".json"}).empty())
       loaded = engine::Resources::Load<SimpleSpriteOrderSettings>(RESOURCE_PATH);
+    missing = !loaded;
     if (!loaded) return fallback;
   }
   return *loaded;

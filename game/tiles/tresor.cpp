@@ -4,7 +4,8 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "game/puzzle/puzzle_manager.h"
+#include "game/puzzle/rules/cell_rules.h"
+#include "game/tiles/tile_host.h"
 #include "game/tiles/character.h"
 #include "toolkit/framework/coroutine_holder.h"
 #include "toolkit/motion/tween.h"
@@ -44,7 +45,7 @@ void Tresor::InitAssets() {
   gift->transform().SetParent(&_ground->transform(), false);
   gift->transform().SetLocalPosition({0, 0, 0});
   _initialScale = gift->transform().localScale();
-  if (PuzzleManager::instance) PuzzleManager::instance->giftReference = gift;
+  if (ITilePuzzle* pm = ITilePuzzle::current) pm->SetGiftReference(gift);
   Lay();
 }
 
@@ -80,10 +81,10 @@ void Tresor::ResetFloor() {
   Lay();
 }
 
-void Tresor::GameStatutAfterAction(GameStatut& save) { save.tresor = true; }
+void Tresor::GameStatutAfterAction(GameStatut& save) { rules::TakeTresor(save); }
 
 engine::Routine Tresor::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
@@ -100,7 +101,7 @@ engine::Routine Tresor::Fly() {
   if (!gift) co_return;
   float i = 0;
   Vector3 origin = gift->transform().position();
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   engine::Ref<Character> carrier(pm ? pm->GetFirstFriend() : nullptr);
   SetActive(ChildNamed(gift.Get(), "Shadow"), false);
   if (!carrier || !carrier->giftHanchor) {
@@ -154,21 +155,16 @@ void Friend::ResetFloor() {
   _coroutineFly = {};
   Character* c = _friend.Get();
   if (!c) return;
-  if (PuzzleManager::instance) PuzzleManager::instance->RemoveFollower(c);
+  if (ITilePuzzle* pm = ITilePuzzle::current) pm->RemoveFollower(c);
   c->isFollowing = false;
   c->transform().SetRotation(engine::Quaternion(1, 0, 0, 0));
   PlaceOnCell();
 }
 
-void Friend::GameStatutAfterAction(GameStatut& save) {
-  if (save.haveKey)
-    save.error = true;
-  else
-    save.friend_ = true;
-}
+void Friend::GameStatutAfterAction(GameStatut& save) { rules::MeetFriend(save); }
 
 engine::Routine Friend::PlayAction(GameStatut beforeSave, GameStatut afterSave) {
-  PuzzleManager* pm = PuzzleManager::instance;
+  ITilePuzzle* pm = ITilePuzzle::current;
   if (!pm) co_return;
   pm->Character_ResetTrigger("Run", 0);
   if (beforeSave.error || afterSave.error) co_return;
@@ -200,7 +196,7 @@ engine::Routine Friend::Fly() {
   c->transform().SetEulerAngles({0, 0, engine::Random::Range(0.0f, 360.0f)});
   float spin = engine::Random::Range(180.0f, 360.0f);
   // The line may have moved the friend's parent; it flies in world space from now on.
-  c->transform().SetParent(PuzzleManager::instance ? &PuzzleManager::instance->transform() : nullptr, true);
+  c->transform().SetParent(ITilePuzzle::current ? &ITilePuzzle::current->PuzzleTransform() : nullptr, true);
   for (;;) {
     if (!c) co_return;
     Vector3 target = c->destination();

@@ -12,7 +12,7 @@ class Water : public ITile {
   void InitAssets() override {}
   void ResetAssets() override {}
   void SetCoordonate(int, int) override {}
-  void SetParent(MapData*) override {}
+  void SetParent(ITileGrid*) override {}
   // Each fails with an error: the path rules never call them on water.
   void SetPath(GargabeList<engine::Vector3>& path) override;
   int32_t GetPathSize() override;

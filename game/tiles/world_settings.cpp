@@ -173,6 +173,7 @@ void WorldSettings::Read(const nlohmann::json& d) {
   waterColor = ColorOr(d, "waterColor", engine::Color::White());
   backgroundColor = ColorOr(d, "backgroundColor", engine::Color::Black());
   prefabIslands = ReadTemplates(d, "prefabIslands");
+  hillHeight = FloatOr(d, "hillHeight", DEFAULT_HILL_HEIGHT);
 }
 
 WorldSettings* WorldSettings::Current() { return g_current; }

@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/resources.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/orientation.h"
 #include "game/tiles/template_ref.h"
 
@@ -110,6 +110,10 @@ class WorldSettings : public engine::Asset {
   engine::Color waterColor = engine::Color::White();
   engine::Color backgroundColor = engine::Color::Black();
   std::vector<TemplateRef> prefabIslands;
+  // How far hills stand above the ground. Low enough that, seen from the puzzle camera, a
+  // hill never hides the path on the cell north of it.
+  float hillHeight = DEFAULT_HILL_HEIGHT;
+  static constexpr float DEFAULT_HILL_HEIGHT = 0.4f;
 
   void Read(const nlohmann::json& data) override;
 

@@ -1,4 +1,4 @@
-// The game binary's start scene, played through the real input path.
+// The first island of the game binary, played through the real input path.
 #include <string>
 
 #include "app/scene_registry.h"
@@ -30,8 +30,8 @@ class IslandTest : public testsupport::EngineTest {
   }
 };
 
-TEST_F(IslandTest, TheStartSceneIsAPlayableIslandWonByWalkingEast) {
-  ASSERT_TRUE(SceneManager::LoadSceneAsync(brookmere::app::StartSceneName()));
+TEST_F(IslandTest, TheFirstIslandIsPlayableAndWonByWalkingEast) {
+  ASSERT_TRUE(SceneManager::LoadSceneAsync("Island"));
   Frames(3);
   auto* puzzle = FindObjectOfType<PuzzleManager>();
   ASSERT_NE(puzzle, nullptr);

@@ -10,5 +10,8 @@ namespace vardeno::brookmere::tools {
 int RunShow(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
+// solve exits 1 for a level with no solution; check exits 1 when any level fails.
+int RunSolve(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
 
 }  // namespace vardeno::brookmere::tools

@@ -17,7 +17,9 @@ void Usage() {
                "  play LEVEL.png --cells \"x,y x,y ...\" [--world NAME]\n"
                "                                        draw, walk and judge the level\n"
                "  render LEVEL.png OUT.png [--world NAME] [--size WxH] [--moves MOVES]\n"
-               "                                        picture of the dressed island (and a drawn path)\n");
+               "                                        picture of the dressed island (and a drawn path)\n"
+               "  solve LEVEL.png [--cap N]             shortest winning moves, gift and friend, count of wins\n"
+               "  check DIR [--solutions FILE_OR_DIR]   solve and play every level image under DIR\n");
 }
 
 }  // namespace
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   if (command == "show") return RunShow(args);
   if (command == "play") return RunPlay(args);
   if (command == "render") return RunRender(args);
+  if (command == "solve") return RunSolve(args);
+  if (command == "check") return RunCheck(args);
   if (command == "-h" || command == "--help" || command == "help") {
     Usage();
     return 0;

@@ -8,7 +8,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/resources.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/level_import_settings.h"
 #include "game/tiles/level_map.h"
 
@@ -92,6 +92,13 @@ bool ParseMap(const std::string& text, Map* map, std::string* error) {
         return false;
       }
     map->rows.push_back(row);
+  }
+  size_t starts = 0;
+  for (const std::string& row : map->rows)
+    for (char c : row) starts += c == 'S' ? 1 : 0;
+  if (starts != 1) {
+    *error = starts == 0 ? std::string("the map has no start cell 'S'") : "the map has " + std::to_string(starts) + " start cells 'S'";
+    return false;
   }
   if (map->legend.size() > map->rows.size()) {
     *error = "the legend lists " + std::to_string(map->legend.size()) + " shapes but the map has only " +

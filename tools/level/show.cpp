@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "game/puzzle/level_faults.h"
 #include "game/puzzle/map_data.h"
 #include "game/tiles/collectible.h"
 #include "game/tiles/json_fields.h"
@@ -54,6 +55,8 @@ int RunShow(const std::vector<std::string>& args) {
   for (const auto& e : log.Entries())
     if (e.level == engine::ELogLevel::Error) std::printf("import error: %s\n", e.message.c_str());
   if (!ok) std::printf("import stopped: the level cannot be played\n");
+  const std::vector<LevelFault> faults = FindLevelFaults(img, *files->settings);
+  for (const LevelFault& f : faults) std::printf("fault at %s: %s\n", CellText({f.x, f.y}).c_str(), f.what.c_str());
   std::printf("start %s\n", CellText(map.pathTail()).c_str());
   MapLimits l = map.limits();
   if (l.xMin <= l.xMax)
@@ -84,7 +87,7 @@ int RunShow(const std::vector<std::string>& args) {
         std::printf("  %s %s %s %s\n", CellText({x, y}).c_str(), kc->KindName(), KeyName(kc->eKey).c_str(),
                     data::ColorHex(kc->color).c_str());
   data::WorldSettings::SetCurrent(nullptr);
-  return 0;
+  return ok && faults.empty() ? 0 : 1;
 }
 
 }  // namespace vardeno::brookmere::tools

@@ -5,7 +5,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "game/tiles/templates/cast_templates.h"
-#include "game/tiles/templates/world_01_templates.h"
+#include "game/tiles/templates/world_piece_templates.h"
 
 namespace vardeno::brookmere::content {
 
@@ -39,7 +39,7 @@ engine::SpriteChannelTarget ArtSpriteTarget() {
 }  // namespace
 
 void RegisterContentTemplates() {
-  RegisterWorld01Templates();
+  RegisterAllWorldPieceTemplates();
   RegisterCastTemplates();
   engine::SpriteChannel::SetTarget(ArtSpriteTarget());
 }

@@ -14,7 +14,7 @@ namespace vardeno::brookmere::pieces {
 
 // Radius of the rounded corner between two water sides.
 inline constexpr float CORNER_RADIUS = 0.3f;
-// How far the cliff reaches down; hills are raised one unit, so it covers their side.
+// How far the cliff reaches down; it covers the side of a hill (raised less than one unit).
 inline constexpr float CLIFF_DEPTH = 1.25f;
 // Height of the surf below the floor face.
 inline constexpr float SURF_HEIGHT = -0.3f;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -103,6 +104,78 @@ TEST_F(GlRenderTest, OffscreenFrameShowsMeshesSpritesAndOverlay) {
   quad->transform().SetEulerAngles({0, 180, 0});
   Frames(1);
   EXPECT_EQ(ScreenPixel(W / 2, H / 2), BLUE);
+}
+
+std::vector<uint8_t> Screen() {
+  std::vector<uint8_t> p;
+  std::string error;
+  EXPECT_TRUE(RenderSystem::ReadPixels(nullptr, RectInt(0, 0, W, H), &p, &error)) << error;
+  return p;
+}
+
+// Frames redrawn only where they changed look exactly like frames drawn whole.
+TEST_F(GlRenderTest, RedrawingOnlyTheChangedPartGivesTheWholeFrame) {
+  Camera* camera = MakeCamera();
+  SpriteRenderer* moving = MakeSprite(Color(1, 1, 0), {-0.5f, 0, -1}, 1);
+  MakeSprite(Color(0, 1, 0), {0, 0, -2}, 0);
+  Overlay::AddDrawer([] { Overlay::AddQuad(0, Rect(W - 12, H - 12, 10, 10), Color(1, 0, 1)); });
+  RenderSystem::SetRedrawOnlyChanges(true);
+  Frames(1);
+  EXPECT_TRUE(RenderSystem::lastFrameDrawn());
+  Frames(1);
+  EXPECT_FALSE(RenderSystem::lastFrameDrawn()) << "nothing changed";
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a sprite moved over another", [&] { moving->transform().SetPosition({0.2f, 0.1f, -1}); }},
+      {"its colour changed", [&] { moving->color = Color(1, 0, 0); }},
+      {"it went below the other", [&] { moving->sortingOrder = -1; }},
+      {"it was switched off", [&] { moving->SetEnabled(false); }},
+      {"the camera moved", [&] { camera->transform().SetPosition({0.3f, 0, -5}); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    Frames(1);
+    EXPECT_TRUE(RenderSystem::lastFrameDrawn());
+    std::vector<uint8_t> partial = Screen();
+    RenderSystem::SetRedrawOnlyChanges(false);
+    Frames(1);
+    EXPECT_EQ(partial, Screen());
+    RenderSystem::SetRedrawOnlyChanges(true);
+    Frames(1);  // the whole frame again, as the base of the next step
+  }
+  RenderSystem::SetRedrawOnlyChanges(false);
+}
+
+// A small part that keeps changing in place is drawn at a fraction of the frame rate; a
+// change that travels is drawn every frame.
+TEST_F(GlRenderTest, ASmallLoopInPlaceIsDrawnLessOftenThanMotion) {
+  MakeCamera();
+  SpriteRenderer* sprite = MakeSprite(Color(1, 1, 0), {0, 0, -1}, 0);
+  RenderSystem::SetRedrawOnlyChanges(true);
+  auto drawnOf = [&](int frames, const std::function<void(int)>& change) {
+    int drawn = 0;
+    for (int i = 0; i < frames; ++i) {
+      change(i);
+      Frames(1);
+      drawn += RenderSystem::lastFrameDrawn() ? 1 : 0;
+    }
+    return drawn;
+  };
+  sprite->transform().SetLocalScale({0.2f, 0.2f, 1});
+  auto loop = [&](int i) { sprite->color = Color(1, (i % 8) / 8.0f, 0); };
+  EXPECT_EQ(drawnOf(30, loop), 30) << "not yet seen to stay in place";
+  drawnOf(60, loop);
+  int looping = drawnOf(60, loop);
+  EXPECT_GE(looping, 10);
+  EXPECT_LE(looping, 20);
+  int travelling = drawnOf(60, [&](int i) { sprite->transform().SetPosition({-1.0f + i * 0.03f, 0.6f, -1}); });
+  EXPECT_EQ(travelling, 60);
+  RenderSystem::SetRedrawOnlyChanges(false);
 }
 
 TEST_F(GlRenderTest, ScreenshotIsWhatTheWindowShowsTopRowFirst) {

@@ -16,7 +16,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/tiles/key_door_to_world_color.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "game/tiles/templates/content_templates.h"
 #include "game/tiles/templates/piece_meshes.h"

@@ -1,6 +1,8 @@
 // Walking and judging drawn paths: keys, doors, friends, treasures, the line behind the hero.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
+
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "game/tiles/key.h"
@@ -70,6 +72,23 @@ TEST_F(Walk, KeyThenMatchingDoorWinsAndTheKeyLandsInTheDoor) {
   EXPECT_EQ(key->keyObject()->transform().parent(), &door->onFloor()->transform());
   EXPECT_FALSE(key->keyObject()->ground->activeSelf()) << "only the coloured plate fills the hole";
   EXPECT_EQ(pm->destinationEvents()[pm->destinationEvents().Count() - 1].save.doorsRemaining, 0);
+}
+
+TEST_F(Walk, AnOpenedDoorSinksWithItsSoundAndComesBackOnReset) {
+  Start({"~~~~~~", "~SaA.~", "~~~~~~"}, {EKey::Circle});
+  auto* door = dynamic_cast<bm::tile::Door*>(pm->map()->GetTile(3, 1));
+  ASSERT_TRUE(door && door->onFloor());
+  const float closed = door->onFloor()->transform().localPosition().y;
+  Moves("RRR");
+  Play();
+  EXPECT_EQ(LastJudgement(), EGameStatut::Win);
+  EXPECT_LT(door->onFloor()->transform().localPosition().y, closed - 0.25f) << "the door sank out of the way";
+  bool sounded = false;
+  for (engine::AudioSource* a : engine::FindObjectsOfType<engine::AudioSource>(true))
+    if (a->clip && a->clip->name.find(bm::tile::Door::SOUND_OPEN) != std::string::npos) sounded = true;
+  EXPECT_TRUE(sounded) << "the door's opening is heard";
+  door->ResetFloor();
+  EXPECT_FLOAT_EQ(door->onFloor()->transform().localPosition().y, closed);
 }
 
 TEST_F(Walk, ASecondKeyLosesAtItsCellBeforeTheHeroGoesFurther) {

@@ -15,7 +15,7 @@
 #include "engine/input/key_code.h"
 #include "engine/render/texture.h"
 #include "game/puzzle/puzzle_manager.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/level_import_settings.h"
 #include "game/tiles/world_settings.h"
 #include "tests/support/engine_test.h"

@@ -160,7 +160,7 @@ TEST_F(GroundTile, ObstaclesAndHillsAreNeverWalkableAndRefusePaths) {
   EXPECT_FALSE(pm->map()->IsWalkable(3, 1));
   auto* hill = pm->map()->GetGround(3, 1);
   EXPECT_EQ(hill->onFloor()->name.find("[3:1]  Hill "), 0u) << hill->onFloor()->name;
-  EXPECT_FLOAT_EQ(hill->onFloor()->transform().position().y, 1.0f) << "the raised block";
+  EXPECT_FLOAT_EQ(hill->onFloor()->transform().position().y, world->hillHeight) << "the block raised by the world's hill height";
 }
 
 }  // namespace

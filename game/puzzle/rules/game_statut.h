@@ -3,8 +3,8 @@
 // and judged on the walk.
 #include <cstdint>
 
-#include "engine/core/math.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
+#include "game/puzzle/rules/rgba.h"
 
 namespace vardeno::brookmere {
 
@@ -14,7 +14,7 @@ const char* GameStatutName(EGameStatut s);
 
 struct GameStatut {
   EKey key = EKey::Circle;
-  engine::Color keyColor = engine::Color::Clear();
+  rules::Rgba keyColor;
   bool haveKey = false;
   bool friend_ = false;  // the level's friend was picked up on this path
   bool tresor = false;

@@ -1,4 +1,4 @@
-#include "game/tiles/game_statut.h"
+#include "game/puzzle/rules/game_statut.h"
 
 namespace vardeno::brookmere {
 
@@ -14,7 +14,7 @@ const char* GameStatutName(EGameStatut s) {
 GameStatut GameStatut::Initial(int32_t doors) {
   GameStatut s;
   s.key = static_cast<EKey>(-1);
-  s.keyColor = engine::Color::Clear();
+  s.keyColor = rules::Rgba();
   s.doorsRemaining = doors;
   return s;
 }
@@ -23,7 +23,7 @@ GameStatut GameStatut::Clone() const {
   GameStatut c = *this;
   if (!c.haveKey) {
     c.key = EKey::Circle;
-    c.keyColor = engine::Color::Clear();
+    c.keyColor = rules::Rgba();
   }
   return c;
 }

@@ -1,5 +1,6 @@
-#include "game/tiles/templates/world_01_templates.h"
+#include "game/tiles/templates/world_piece_templates.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sorting_group.h"
 #include "game/tiles/key_door_to_world_color.h"
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/orientation.h"
 #include "game/tiles/templates/piece_meshes.h"
 #include "game/tiles/templates/template_parts.h"
@@ -20,10 +21,12 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-constexpr const char* ROOT = "World_01/";
-constexpr const char* ART = "Art/World_01/";
-
-std::string Art(const std::string& name) { return ART + name; }
+// The world whose pieces are being registered; each template keeps its own copy.
+struct World {
+  std::string root;
+  std::string art;
+  std::string Art(const std::string& name) const { return art + name; }
+};
 
 // Terrain: the cliff on the root (it takes the world's terrain material), the floor face as
 // its first child, and thin boxes along the water edges so props keep off the rim.
@@ -72,43 +75,46 @@ std::vector<Vector3> KeyCurve() {
   return {{0, 0, -0.5f}, {0, 0, -0.12f}, {0.035f, 0, -0.035f}, {0.12f, 0, 0}, {0.5f, 0, 0}};
 }
 
-void RegisterRoads() {
+void RegisterRoads(const World& w) {
   using engine::Resources;
-  Resources::RegisterTemplate(std::string(ROOT) + "Road/Begin",
+  Resources::RegisterTemplate(w.root + "Road/Begin",
                               [] { return RoadPiece("Road_Begin", pieces::DiscMesh(0.3f)); });
   // The start spot lies a hair over the path leaving it.
-  Resources::RegisterTemplate(std::string(ROOT) + "Road/StartNorth", [] {
+  Resources::RegisterTemplate(w.root + "Road/StartNorth", [] {
     auto strip = pieces::PathMesh({{0, 0, 0}, {0, 0, 0.5f}}, false, false);
     return RoadPiece("Road_StartNorth", pieces::MergeMeshes(*strip, *pieces::DiscMesh(0.3f, 0.002f)));
   });
-  Resources::RegisterTemplate(std::string(ROOT) + "Road/EndNorth", [] {
+  Resources::RegisterTemplate(w.root + "Road/EndNorth", [] {
     return RoadPiece("Road_EndNorth", pieces::PathMesh({{0, 0, 0.5f}, {0, 0, 0}}, false, true));
   });
-  Resources::RegisterTemplate(std::string(ROOT) + "Road/StraightVertical", [] {
+  Resources::RegisterTemplate(w.root + "Road/StraightVertical", [] {
     return RoadPiece("Road_StraightVertical", pieces::PathMesh({{0, 0, -0.5f}, {0, 0, 0}, {0, 0, 0.5f}}, false, false));
   });
-  Resources::RegisterTemplate(std::string(ROOT) + "Road/CurveSouthEast",
+  Resources::RegisterTemplate(w.root + "Road/CurveSouthEast",
                               [] { return RoadPiece("Road_CurveSouthEast", pieces::PathMesh(Arc(10), false, false)); });
-  Resources::RegisterTemplate(std::string(ROOT) + "Road/CurveSouthEastKey",
+  Resources::RegisterTemplate(w.root + "Road/CurveSouthEastKey",
                               [] { return RoadPiece("Road_CurveSouthEastKey", pieces::PathMesh(KeyCurve(), false, false)); });
 }
 
-std::shared_ptr<engine::Material> SurfMaterial() {
-  static std::shared_ptr<engine::Material> m = parts::TexturedMaterial("Unlit/Transparent", Art("Water/Foam"));
+// One surf material per world's foam picture, shared by its shore pieces.
+std::shared_ptr<engine::Material> SurfMaterial(const World& w) {
+  static std::map<std::string, std::shared_ptr<engine::Material>> materials;
+  std::shared_ptr<engine::Material>& m = materials[w.art];
+  if (!m) m = parts::TexturedMaterial("Unlit/Transparent", w.Art("Water/Foam"));
   return m;
 }
 
 // Shore pieces: surf on the sea along the water sides. Runs along x are stretched on the
 // root's local z, so those roots are turned a quarter turn.
-GameObject* ShorePiece(const std::string& name, EOrientation mask, bool runsEastWest) {
+GameObject* ShorePiece(const World& w, const std::string& name, EOrientation mask, bool runsEastWest) {
   GameObject* root = GameObject::Create(name);
   const engine::Quaternion turn = engine::EulerToQuaternion({0, runsEastWest ? 90.0f : 0.0f, 0});
   root->transform().SetLocalRotation(turn);
-  parts::AddMesh(root, pieces::SurfMesh(mask, turn), SurfMaterial());
+  parts::AddMesh(root, pieces::SurfMesh(mask, turn), SurfMaterial(w));
   return root;
 }
 
-void RegisterShores() {
+void RegisterShores(const World& w) {
   const struct {
     const char* name;
     EOrientation mask;
@@ -131,29 +137,23 @@ void RegisterShores() {
     std::string name = std::string("Shore_") + s.name;
     EOrientation mask = s.mask;
     bool eastWest = s.eastWest;
-    engine::Resources::RegisterTemplate(std::string(ROOT) + "Shore/" + s.name,
-                                        [name, mask, eastWest] { return ShorePiece(name, mask, eastWest); });
+    engine::Resources::RegisterTemplate(w.root + "Shore/" + s.name,
+                                        [w, name, mask, eastWest] { return ShorePiece(w, name, mask, eastWest); });
   }
 }
 
 // Obstacles stand a little south of the cell centre so that they read as standing on it.
-void RegisterObstacles() {
-  const struct {
-    const char* name;
-    float scale;
-    float shadow;
-  } obstacles[] = {{"Rock", 0.9f, 0.85f}, {"Bush", 0.85f, 0.85f}, {"Tree", 0.78f, 0.65f}, {"Rocks", 0.9f, 0.9f},
-                   {"Palm", 0.74f, 0.55f}};
+void RegisterObstacles(const World& w, const std::vector<data::WorldPieces::Obstacle>& obstacles) {
   for (const auto& o : obstacles) {
     std::string name = o.name;
     float scale = o.scale, shadow = o.shadow;
-    engine::Resources::RegisterTemplate(std::string(ROOT) + "Obstacles/" + name, [name, scale, shadow] {
+    engine::Resources::RegisterTemplate(w.root + "Obstacles/" + name, [w, name, scale, shadow] {
       GameObject* root = GameObject::Create(name);
       root->AddComponent<engine::SortingGroup>();
       parts::AddBox(root, {0, 0.3f, -0.05f}, {0.8f, 0.6f, 0.8f});
       // Leaning back, the picture's foot stays on the cell.
       parts::Shadow(root, shadow, {0, 0.004f, -0.12f});
-      parts::SpriteChild(root, "Sprite", Art("Obstacles/" + name), 0, {0, 0, -0.12f}, scale);
+      parts::SpriteChild(root, "Sprite", w.Art("Obstacles/" + name), 0, {0, 0, -0.12f}, scale);
       return root;
     });
   }
@@ -164,20 +164,20 @@ void RegisterObstacles() {
 // fills the hole. Both plates are drawn at the same size.
 constexpr float PLATE_SCALE = 0.8f;
 
-void RegisterKeysAndDoors() {
+void RegisterKeysAndDoors(const World& w) {
   for (int i = 0; i < KEY_SHAPE_COUNT; ++i) {
     const std::string shape = KeyName(static_cast<EKey>(i));
-    engine::Resources::RegisterTemplate(std::string(ROOT) + "Keys/Key" + shape, [shape] {
+    engine::Resources::RegisterTemplate(w.root + "Keys/Key" + shape, [w, shape] {
       GameObject* root = GameObject::Create("Key" + shape);
       root->AddComponent<engine::SortingGroup>();
       root->AddComponent<KeyDoorToWorldColor>();
-      parts::SpriteChild(root, "Ground", Art("Keys/Key_Body"), 0, {0, 0, 0}, PLATE_SCALE);
-      parts::SpriteChild(root, "Floor", Art("Keys/Key_" + shape + "_Plate"), 1, {0, 0, -0.01f}, PLATE_SCALE);
+      parts::SpriteChild(root, "Ground", w.Art("Keys/Key_Body"), 0, {0, 0, 0}, PLATE_SCALE);
+      parts::SpriteChild(root, "Floor", w.Art("Keys/Key_" + shape + "_Plate"), 1, {0, 0, -0.01f}, PLATE_SCALE);
       // The key floats 0.6 above its cell: its shadow lies on the ground below it.
       parts::Shadow(root, 0.55f, {0, -0.596f, 0.1f});
       return root;
     });
-    engine::Resources::RegisterTemplate(std::string(ROOT) + "Keys/Door" + shape, [shape] {
+    engine::Resources::RegisterTemplate(w.root + "Keys/Door" + shape, [w, shape] {
       // The door lies flat. Its root leans like upright art, so that a thrown key (which
       // leans by itself and takes the door's rotation) lies flat in the hole; the door's
       // own parts take the lean off again.
@@ -195,44 +195,50 @@ void RegisterKeysAndDoors() {
       GameObject* shadow = parts::SpriteChild(root, "Shadow", "Art/Common/Shadow", -100);
       shadow->transform().SetLocalScale({1.1f, 2.0f, 1});
       place(shadow, {0, -0.03f, 0.1f});
-      place(parts::SpriteChild(root, "Ground", Art("Keys/Door_Slab"), 0, {}, PLATE_SCALE), {0, 0, 0});
-      place(parts::SpriteChild(root, "Floor", Art("Keys/Door_" + shape + "_Hole"), 1, {}, PLATE_SCALE), {0, 0, -0.005f});
+      place(parts::SpriteChild(root, "Ground", w.Art("Keys/Door_Slab"), 0, {}, PLATE_SCALE), {0, 0, 0});
+      place(parts::SpriteChild(root, "Floor", w.Art("Keys/Door_" + shape + "_Hole"), 1, {}, PLATE_SCALE), {0, 0, -0.005f});
       return root;
     });
   }
 }
 
-void RegisterGifts() {
+void RegisterGifts(const World& w) {
   // The gift is laid with its centre at world height -0.7, 0.3 above a floor at -1.
-  engine::Resources::RegisterTemplate(std::string(ROOT) + "Gift", [] {
+  engine::Resources::RegisterTemplate(w.root + "Gift", [w] {
     GameObject* root = GameObject::Create("Gift");
     root->AddComponent<engine::SortingGroup>()->sortingOrder = 5;
     parts::Shadow(root, 0.6f, {0, -0.296f, 0.02f});
-    parts::SpriteChild(root, "Box", Art("Gift/Gift"), 0, {0, 0, 0}, 0.75f);
+    parts::SpriteChild(root, "Box", w.Art("Gift/Gift"), 0, {0, 0, 0}, 0.75f);
     return root;
   });
-  engine::Resources::RegisterTemplate(std::string(ROOT) + "GiftOpen", [] {
+  engine::Resources::RegisterTemplate(w.root + "GiftOpen", [w] {
     GameObject* root = GameObject::Create("GiftOpen");
     root->AddComponent<engine::SortingGroup>()->sortingOrder = 5;
     parts::Shadow(root, 0.6f, {0, -0.296f, 0.02f});
-    parts::SpriteChild(root, "Box", Art("Gift/GiftOpen"), 0, {0, 0, 0}, 0.75f);
+    parts::SpriteChild(root, "Box", w.Art("Gift/GiftOpen"), 0, {0, 0, 0}, 0.75f);
     return root;
   });
 }
 
 }  // namespace
 
-void RegisterWorld01Templates() {
+void RegisterWorldPieceTemplates(const data::WorldPieces& pieces) {
+  const World w{pieces.root, pieces.art};
   for (int m = 0; m < 16; ++m) {
     auto mask = static_cast<EOrientation>(m);
-    engine::Resources::RegisterTemplate(std::string(ROOT) + "Terrain/" + OrientationName(mask),
+    engine::Resources::RegisterTemplate(w.root + "Terrain/" + OrientationName(mask),
                                         [mask] { return TerrainPiece(mask); });
   }
-  RegisterRoads();
-  RegisterShores();
-  RegisterObstacles();
-  RegisterKeysAndDoors();
-  RegisterGifts();
+  RegisterRoads(w);
+  RegisterShores(w);
+  RegisterObstacles(w, pieces.obstacles);
+  RegisterKeysAndDoors(w);
+  RegisterGifts(w);
+}
+
+void RegisterAllWorldPieceTemplates() {
+  for (const data::WorldPieces* p : engine::Resources::LoadAll<data::WorldPieces>(data::WorldPieces::FOLDER))
+    RegisterWorldPieceTemplates(*p);
 }
 
 }  // namespace vardeno::brookmere::content

@@ -1,4 +1,4 @@
-#include "game/tiles/key_shape.h"
+#include "game/puzzle/rules/key_shape.h"
 
 namespace vardeno::brookmere {
 

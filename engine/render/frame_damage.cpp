@@ -1,0 +1,86 @@
+#include "engine/render/frame_damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+uint64_t HashBytes(const void* data, size_t size, uint64_t seed) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  uint64_t h = seed;
+  for (size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+RectInt ProjectedBounds(const void* points, size_t count, size_t stride, const Matrix4x4& viewProj,
+                        const RectInt& viewport) {
+  if (count == 0) return RectInt();
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (size_t i = 0; i < count; ++i) {
+    Vector3 p;
+    std::memcpy(&p, static_cast<const char*>(points) + i * stride, sizeof p);
+    Vector4 c = viewProj * Vector4(p, 1.0f);
+    if (!(c.w > 1e-6f)) return viewport;  // behind the eye: its projection is unbounded
+    float sx = viewport.x + (c.x / c.w * 0.5f + 0.5f) * viewport.width;
+    float sy = viewport.y + (c.y / c.w * 0.5f + 0.5f) * viewport.height;
+    x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+    y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+  }
+  constexpr float MARGIN = 2.0f;
+  float left = std::max(std::floor(x0 - MARGIN), static_cast<float>(viewport.x));
+  float bottom = std::max(std::floor(y0 - MARGIN), static_cast<float>(viewport.y));
+  float right = std::min(std::ceil(x1 + MARGIN), static_cast<float>(viewport.xMax()));
+  float top = std::min(std::ceil(y1 + MARGIN), static_cast<float>(viewport.yMax()));
+  if (!(right > left) || !(top > bottom)) return RectInt();  // off screen
+  return RectInt(static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right - left),
+                 static_cast<int>(top - bottom));
+}
+
+void FrameDamage::BeginFrame(int screenWidth, int screenHeight) {
+  if (screenWidth != _width || screenHeight != _height) _valid = false;
+  _width = screenWidth;
+  _height = screenHeight;
+  _current.clear();
+}
+
+void FrameDamage::Add(const void* key, uint64_t hash, const RectInt& rect) { _current.push_back({key, hash, rect}); }
+
+void FrameDamage::Commit() {
+  std::swap(_previous, _current);
+  _valid = true;
+}
+
+EFrameDamage FrameDamage::Finish(RectInt* region) {
+  const std::vector<Trace>& now = _current;
+  const std::vector<Trace>& before = _previous;
+  if (!_valid) return EFrameDamage::Whole;
+  // Equal heads and tails are unchanged; everything between them, before and now, is damage.
+  size_t n = std::min(before.size(), now.size());
+  size_t head = 0;
+  while (head < n && before[head] == now[head]) ++head;
+  size_t tail = 0;
+  while (tail < n - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+  int x0 = _width, y0 = _height, x1 = 0, y1 = 0;
+  auto grow = [&](const std::vector<Trace>& list) {
+    for (size_t i = head; i + tail < list.size(); ++i) {
+      const RectInt& r = list[i].rect;
+      if (r.width <= 0 || r.height <= 0) continue;
+      x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+      x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
+    }
+  };
+  grow(before);
+  grow(now);
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, _width), y1 = std::min(y1, _height);
+  if (x1 <= x0 || y1 <= y0) return EFrameDamage::None;
+  if (x0 == 0 && y0 == 0 && x1 == _width && y1 == _height) return EFrameDamage::Whole;
+  *region = RectInt(x0, y0, x1 - x0, y1 - y0);
+  return EFrameDamage::Part;
+}
+
+}  // namespace engine

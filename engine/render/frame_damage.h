@@ -1,0 +1,63 @@
+#pragma once
+// What changed on screen between two frames, found by comparing what they draw. Every frame
+// the render system traces each pass (its settings) and each thing it draws (a fingerprint
+// of its geometry, colour and texture, and the screen pixels it covers); the part of the
+// screen to draw again is the union of the rectangles of the traces that differ from the
+// previous frame's. Comparing the drawn result, rather than flagging every setter, means no
+// kind of change (transform, sprite, material, interface, camera, animation) can be missed.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/rect.h"
+
+namespace engine {
+
+enum class EFrameDamage { None, Part, Whole };
+
+// FNV-1a over raw bytes, chained through `seed`.
+constexpr uint64_t HASH_SEED = 14695981039346656037ull;
+uint64_t HashBytes(const void* data, size_t size, uint64_t seed = HASH_SEED);
+// The bytes of each value in turn (values without padding: numbers, vectors, matrices, rects).
+template <typename... T>
+uint64_t HashValues(uint64_t seed, const T&... values) {
+  ((seed = HashBytes(&values, sizeof values, seed)), ...);
+  return seed;
+}
+
+// The pixels of a target covered by `count` points (world or overlay space, one Vector3 every
+// `stride` bytes) once projected by `viewProj` into `viewport`, grown by a margin for
+// filtering and antialiasing, and kept inside the viewport. A point behind the camera gives
+// the whole viewport.
+RectInt ProjectedBounds(const void* points, size_t count, size_t stride, const Matrix4x4& viewProj,
+                        const RectInt& viewport);
+
+class FrameDamage {
+ public:
+  void BeginFrame(int screenWidth, int screenHeight);
+  // `rect` is what the trace covers on screen (things drawn into a render texture may show
+  // anywhere: pass the whole screen).
+  void Add(const void* key, uint64_t hash, const RectInt& rect);
+  // Compares this frame's traces with those of the last frame committed (drawn). With
+  // EFrameDamage::Part, `region` is the rectangle to draw again.
+  EFrameDamage Finish(RectInt* region);
+  // This frame is drawn: the next one is compared with it. A frame left uncommitted is not
+  // on screen, so its changes stay in the next frame's damage.
+  void Commit();
+  // The next frame is drawn whole (the window was exposed, the device changed, ...).
+  void Invalidate() { _valid = false; }
+
+ private:
+  struct Trace {
+    const void* key;
+    uint64_t hash;
+    RectInt rect;
+    bool operator==(const Trace& o) const { return key == o.key && hash == o.hash && rect == o.rect; }
+  };
+  std::vector<Trace> _previous, _current;
+  int _width = 0, _height = 0;
+  bool _valid = false;
+};
+
+}  // namespace engine

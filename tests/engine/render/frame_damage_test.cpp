@@ -1,0 +1,124 @@
+#include "engine/render/frame_damage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 100, H = 80;
+const int A = 1, B = 2, C = 3;  // keys: any distinct addresses
+
+struct Item {
+  const void* key;
+  uint64_t hash;
+  RectInt rect;
+};
+
+class FrameDamageTest : public ::testing::Test {
+ protected:
+  // Traces one frame and commits it.
+  void Draw(const std::vector<Item>& items) {
+    Trace(items);
+    RectInt unused;
+    damage.Finish(&unused);
+    damage.Commit();
+  }
+  void Trace(const std::vector<Item>& items, int width = W, int height = H) {
+    damage.BeginFrame(width, height);
+    for (const Item& i : items) damage.Add(i.key, i.hash, i.rect);
+  }
+  FrameDamage damage;
+  const std::vector<Item> scene{{&A, 1, RectInt(0, 0, 10, 10)}, {&B, 2, RectInt(20, 20, 10, 10)},
+                                {&C, 3, RectInt(50, 40, 10, 10)}};
+};
+
+TEST_F(FrameDamageTest, TheFirstFrameAndAResizedOneAreDrawnWhole) {
+  Trace(scene);
+  RectInt r;
+  EXPECT_EQ(damage.Finish(&r), EFrameDamage::Whole);
+  damage.Commit();
+  Trace(scene, W + 1, H);
+  EXPECT_EQ(damage.Finish(&r), EFrameDamage::Whole);
+  damage.Commit();
+  damage.Invalidate();
+  Trace(scene, W + 1, H);
+  EXPECT_EQ(damage.Finish(&r), EFrameDamage::Whole);
+}
+
+TEST_F(FrameDamageTest, ChangesDamageWhereTheThingWasAndWhereItIs) {
+  struct Case {
+    const char* what;
+    std::vector<Item> next;
+    EFrameDamage expected;
+    RectInt region;
+  };
+  const Case cases[] = {
+      {"nothing changed", scene, EFrameDamage::None, {}},
+      {"B moved", {scene[0], {&B, 9, RectInt(30, 25, 10, 10)}, scene[2]}, EFrameDamage::Part, RectInt(20, 20, 20, 15)},
+      {"B recoloured in place", {scene[0], {&B, 9, RectInt(20, 20, 10, 10)}, scene[2]}, EFrameDamage::Part,
+       RectInt(20, 20, 10, 10)},
+      {"B gone", {scene[0], scene[2]}, EFrameDamage::Part, RectInt(20, 20, 10, 10)},
+      {"an item added after B", {scene[0], scene[1], {&A, 7, RectInt(70, 5, 5, 5)}, scene[2]}, EFrameDamage::Part,
+       RectInt(70, 5, 5, 5)},
+      {"B and C swapped in drawing order", {scene[0], scene[2], scene[1]}, EFrameDamage::Part,
+       RectInt(20, 20, 40, 30)},
+      {"a change off screen", {scene[0], scene[1], scene[2], {&A, 5, RectInt()}}, EFrameDamage::None, {}},
+      {"a change covering the screen", {scene[0], {&B, 9, RectInt(0, 0, W, H)}, scene[2]}, EFrameDamage::Whole, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    damage.Invalidate();
+    Draw(scene);
+    Trace(c.next);
+    RectInt region;
+    EXPECT_EQ(damage.Finish(&region), c.expected);
+    if (c.expected == EFrameDamage::Part) {
+      EXPECT_EQ(region, c.region);
+    }
+  }
+}
+
+TEST_F(FrameDamageTest, AFrameNotDrawnStaysInTheNextFramesDamage) {
+  Draw(scene);
+  Trace({scene[0], {&B, 9, RectInt(30, 20, 10, 10)}, scene[2]});
+  RectInt region;
+  ASSERT_EQ(damage.Finish(&region), EFrameDamage::Part);  // held back: not committed
+  Trace({scene[0], {&B, 10, RectInt(40, 20, 10, 10)}, scene[2]});
+  ASSERT_EQ(damage.Finish(&region), EFrameDamage::Part);
+  EXPECT_EQ(region, RectInt(20, 20, 30, 10));  // from where B was last drawn to where it is
+  damage.Commit();
+  Trace({scene[0], {&B, 10, RectInt(40, 20, 10, 10)}, scene[2]});
+  EXPECT_EQ(damage.Finish(&region), EFrameDamage::None);
+}
+
+TEST(ProjectedBounds, CoversTheProjectedPointsWithAMarginInsideTheViewport) {
+  // Pixels as world units: an orthographic projection of the viewport's own size.
+  Matrix4x4 ortho = glm::ortho(0.0f, 100.0f, 0.0f, 80.0f, -1.0f, 1.0f);
+  RectInt vp(0, 0, 100, 80);
+  auto near = [](const RectInt& r, const RectInt& expected) {
+    int d = std::max({std::abs(r.x - expected.x), std::abs(r.y - expected.y), std::abs(r.xMax() - expected.xMax()),
+                      std::abs(r.yMax() - expected.yMax())});
+    return d <= 1;
+  };
+  Vector3 square[] = {{10, 10, 0}, {20, 10, 0}, {20, 30, 0}, {10, 30, 0}};
+  RectInt r = ProjectedBounds(square, 4, sizeof(Vector3), ortho, vp);
+  EXPECT_TRUE(near(r, RectInt(8, 8, 14, 24))) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  Vector3 edge[] = {{-50, 70, 0}, {5, 120, 0}};
+  r = ProjectedBounds(edge, 2, sizeof(Vector3), ortho, vp);
+  EXPECT_TRUE(near(r, RectInt(0, 68, 7, 12))) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  EXPECT_EQ(r.x, 0);
+  EXPECT_EQ(r.yMax(), 80);
+  Vector3 away[] = {{200, 200, 0}, {300, 300, 0}};
+  EXPECT_EQ(ProjectedBounds(away, 2, sizeof(Vector3), ortho, vp).width, 0);
+  // A point behind a perspective camera's eye could project anywhere.
+  Matrix4x4 persp = glm::perspective(1.0f, 1.25f, 0.1f, 100.0f);
+  Vector3 behind[] = {{0, 0, -5}, {0, 0, 5}};
+  EXPECT_EQ(ProjectedBounds(behind, 2, sizeof(Vector3), persp, vp), vp);
+}
+
+}  // namespace
