@@ -126,8 +126,8 @@ void BuildMenu(Scene&) {
   // The home view: the title, the big start button and the grown-ups' cog in a corner.
   GameObject* home = MakeCanvas("Home", CANVAS_ORDER);
   Transform* homeRoot = &home->transform();
-  MakeImage("Title", homeRoot, "Art/Menu/Title", {0.5f, 1}, {0, -60}, {900, 260})->raycastTarget = false;
-  Button* play = MakeButton("Start", homeRoot, "Art/Menu/Play", {0.5f, 0}, {0, 90}, {230, 230}, [link] {
+  MakeImage("Title", homeRoot, "Art/Menu/Title", {0.5f, 1}, {0, -24}, {760, 220})->raycastTarget = false;
+  Button* play = MakeButton("Start", homeRoot, "Art/Menu/Play", {0.5f, 0}, {0, 40}, {200, 200}, [link] {
     if (MainMenuUILink* m = link.Get()) m->StartWorlds();
   });
   GameObject* grownUpsPanel = MakeGrownUpsPanel(homeRoot, link);

@@ -14,6 +14,7 @@
 #include "game/progress/cinematic_player.h"
 #include "game/progress/main_menu_ui_link.h"
 #include "game/tiles/world_settings.h"
+#include "toolkit/scenes/back_button.h"
 #include "toolkit/scenes/scene_components.h"
 #include "toolkit/scenes/transition.h"
 
@@ -79,6 +80,8 @@ void Player(float seconds, const char* next) {
   auto* load = g->AddComponent<vardeno::tools::LoadScene>();
   load->sceneToLoad = next;
   g->AddComponent<CinematicPlayer>()->duration = seconds;
+  // The story reads Escape itself (to skip), so the back key must not quit under it.
+  g->AddComponent<vardeno::tools::BackButtonSceneHandler>();
 }
 
 // Three islands: the hero sets off, meets the squirrel on the second, and together they find a

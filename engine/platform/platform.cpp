@@ -36,6 +36,7 @@ struct PlatformState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::string renderer = "null";
+  bool vsync = false;  // the swap waits for the display
   std::chrono::steady_clock::time_point nextFrame{};
   std::FILE* frameLog = nullptr;
   int scenesLoaded = 0;
@@ -153,7 +154,8 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     gles = true;
   }
   SDL_GL_MakeCurrent(s.window, s.context);
-  if (config.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("No vsync on this display");
+  s.vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (config.vsync && !s.vsync) Log::Info("No vsync on this display");
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
 
   auto device = std::make_unique<GlRenderDevice>();
@@ -175,15 +177,7 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     else Log::Warning(std::string("Cannot write the frame log ") + path);
     s.sceneListener = SceneManager::sceneLoaded().Add([](Scene*, ELoadSceneMode) { ++State().scenesLoaded; });
   }
-  device->SetSwapCallback([window] {
-    SDL_GL_SwapWindow(window);
-    if (std::FILE* log = State().frameLog) {
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      std::fprintf(log, "%lld %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                   State().scenesLoaded);
-    }
-  });
+  device->SetSwapCallback([window] { SDL_GL_SwapWindow(window); });
   s.renderer = std::string(gles ? "GLES " : "GL ") + device->DescribeContext() + " (" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ")";
   RenderSystem::SetDevice(std::move(device));
@@ -282,6 +276,18 @@ void Platform::WaitForNextFrame() {
   PlatformState& s = State();
   auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refreshRate()));
   auto now = Clock::now();
+  if (s.frameLog) {
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    std::fprintf(s.frameLog, "%lld %d %d\n", static_cast<long long>(wall.tv_sec) * 1000000000LL + wall.tv_nsec,
+                 s.scenesLoaded, RenderSystem::lastFrameDrawn() ? 1 : 0);
+  }
+  // A frame shown with vsync has already waited for the display; sleeping as well could miss
+  // the next refresh.
+  if (s.vsync && RenderSystem::lastFrameDrawn()) {
+    s.nextFrame = now + period;
+    return;
+  }
   if (s.nextFrame == Clock::time_point{} || now - s.nextFrame > period) s.nextFrame = now;
   s.nextFrame += period;
   std::this_thread::sleep_until(s.nextFrame);

@@ -14,9 +14,10 @@
 // null device, Screen keeps the configured size. With SDL_VIDEODRIVER=offscreen a real GL
 // context is made without a display (Mesa's software rasteriser), so screenshots work in CI.
 //
-// With BROOKMERE_FRAME_LOG=FILE set, every frame shown on the window adds a line to FILE:
-// the wall-clock time (CLOCK_REALTIME, nanoseconds) and the number of scenes loaded so far,
-// so that a script can measure start-up and frame rates from outside (bench/frugal.sh).
+// With BROOKMERE_FRAME_LOG=FILE set, every frame that ends in WaitForNextFrame() adds a line
+// to FILE: the wall-clock time (CLOCK_REALTIME, nanoseconds), the number of scenes loaded so
+// far and whether the frame was drawn (1) or left as it was (0), so that a script can measure
+// start-up and frame rates from outside (bench/frugal.sh).
 #include <string>
 
 namespace engine {

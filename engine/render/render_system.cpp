@@ -333,7 +333,7 @@ void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
     }
     if (tracing) {
       // A quad joined to the previous batch adds no command: its material goes in explicitly.
-      uint64_t h = HashValues(HASH_SEED, item.material, item.material->color());
+      uint64_t h = HashValues(HASH_SEED, item.material, item.material->shader(), item.material->color());
       if (auto* sr = dynamic_cast<SpriteRenderer*>(item.renderer)) h = HashTexture(sr->sprite->texture().get(), h);
       else if (!dynamic_cast<MeshRenderer*>(item.renderer)) h = HashTexture(item.renderer->quadTexture(), h);
       TraceItem(*tracing, *pass, firstVertex, firstCommand, item.renderer, h);
@@ -388,7 +388,10 @@ bool HoldBack(SystemState& s, EFrameDamage damage, const RectInt& region, int wi
       x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
       x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
     }
-    settled = region.x >= x0 && region.y >= y0 && region.xMax() <= x1 && region.yMax() <= y1 &&
+    // A few pixels of slack: an animation's outline wobbles by a pixel as it moves.
+    constexpr int SLACK = 4;
+    settled = region.x >= x0 - SLACK && region.y >= y0 - SLACK && region.xMax() <= x1 + SLACK &&
+              region.yMax() <= y1 + SLACK &&
               static_cast<int64_t>(x1 - x0) * (y1 - y0) * IDLE_LOOP_MAX_SCREEN_FRACTION <=
                   static_cast<int64_t>(width) * height;
   }

@@ -29,6 +29,7 @@
 #include "toolkit/framework/engine_reset.h"
 #include "toolkit/input/focus_navigation.h"
 #include "toolkit/motion/tween.h"
+#include "toolkit/scenes/back_button.h"
 #include "toolkit/scenes/transition.h"
 
 namespace vardeno::brookmere::data {
@@ -117,6 +118,8 @@ void MainMenuUILink::Awake() {
     _sceneLoadedListener = 0;
   });
   if (!localRoot) localRoot = &GameObject::Create(RUNTIME_OBJECTS)->transform();
+  // Open panels take the back key first; with none open it walks the menu's views back.
+  gameObject().AddComponent<tools::BackButtonSceneHandler>()->onBack = [this] { Back(); };
   if (tools::FocusNavigation* f = focus())
     _focusListener = f->onFocusChanged.Add([this](GameObject* g) { OnFocusChanged(g); });
 }
@@ -334,21 +337,23 @@ void MainMenuUILink::MoveCamera(const Vector2& delta) {
   cam->transform().SetPosition(p);
 }
 
-void MainMenuUILink::LateUpdate() {
-  // Back key: read here until the shared back-key stack takes the menu's views over.
-  if (Input::GetKeyDown(engine::EKeyCode::Escape) || Input::GetKeyDown(engine::EKeyCode::Backspace)) {
-    GameObject* panel = homePanel.Get();
-    if (panel && panel->activeInHierarchy()) {
-      HideHomePanel();
-    } else if (__state == EState::World) {
-      BackToMenu();
-    } else if (__state == EState::Home) {
-      _wasLoaded = false;
-      engine::Engine::Instance().RequestQuit();
-    } else if (__state == EState::Level) {
-      BackToWorld();
-    }
+void MainMenuUILink::Back() {
+  GameObject* panel = homePanel.Get();
+  if (panel && panel->activeInHierarchy()) {
+    HideHomePanel();
+  } else if (__state == EState::World) {
+    BackToMenu();
+  } else if (__state == EState::Home) {
+    _wasLoaded = false;
+    engine::Engine::Instance().RequestQuit();
+  } else if (__state == EState::Level) {
+    BackToWorld();
   }
+}
+
+void MainMenuUILink::LateUpdate() {
+  // Escape comes through the back-key stack (see Awake); Backspace is the menu's own.
+  if (Input::GetKeyDown(engine::EKeyCode::Backspace)) Back();
   if (__state == EState::Lock) return;
   Vector2 release;
   if (IsInputPressUp(&release)) {

@@ -103,6 +103,9 @@ class MainMenuUILink : public engine::Component {
   void ResolveClicOnIsland(engine::GameObject* hit);
   void LaunchLevel(engine::GameObject* target);
   void MoveCamera(const engine::Vector2& delta);
+  // One step back: closes the grown-ups' panel, leaves a world's levels, leaves the worlds, or
+  // quits from the home view. Escape reaches it through the back-key stack once no panel is open.
+  void Back();
 
   // Runs once, when the menu's scene has loaded: locks input and makes "runtime objects".
   void Awake() override;
@@ -162,8 +165,8 @@ class MenuCameraFlight : public engine::Component {
  public:
   static constexpr const char* IDLE_STATE = "MainMenu_idle";
 
-  engine::Vector3 homePosition{27, 100, -100};
-  engine::Vector3 homeOrientation{45, 0, 0};
+  engine::Vector3 homePosition{27, 128, -122};
+  engine::Vector3 homeOrientation{45.8f, 0, 0};
   engine::Vector3 worldPosition{5, 50, -50};
   engine::Vector3 worldOrientation{45, 0, 0};
   float duration = 1.6f;

@@ -23,7 +23,7 @@ TEST_F(InputRecordCliTest, APlayedTimelineIsRecordedAgainEventForEvent) {
   played.KeyPress(10, EKeyCode::Escape);
   ASSERT_TRUE(played.Save(dir / "in.txt"));
 
-  auto run = testsupport::RunTool("brookmere", "--headless --frames 20 --data-dir \"" + dir.string() +
+  auto run = testsupport::RunTool("brookmere", "--headless --scene Island --frames 20 --data-dir \"" + dir.string() +
                                                    "\" --play-input \"" + (dir / "in.txt").string() +
                                                    "\" --record-input \"" + (dir / "out.txt").string() + "\"");
   ASSERT_EQ(run.exitCode, 0) << run.output;

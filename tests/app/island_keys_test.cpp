@@ -30,7 +30,7 @@ class IslandKeysTest : public testsupport::EngineTest {
 };
 
 TEST_F(IslandKeysTest, ReturnPlaysTheDrawnPathLikeSpace) {
-  ASSERT_TRUE(SceneManager::LoadSceneAsync(brookmere::app::StartSceneName()));
+  ASSERT_TRUE(SceneManager::LoadSceneAsync("Island"));
   Frames(3);
   auto* puzzle = FindObjectOfType<PuzzleManager>();
   ASSERT_NE(puzzle, nullptr);

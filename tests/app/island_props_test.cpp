@@ -40,7 +40,7 @@ class IslandPropsTest : public testsupport::EngineTest {
 };
 
 TEST_F(IslandPropsTest, ATouchedPropWobblesAndPuffsOncePerTouch) {
-  ASSERT_TRUE(SceneManager::LoadSceneAsync(brookmere::app::StartSceneName()));
+  ASSERT_TRUE(SceneManager::LoadSceneAsync("Island"));
   Frames(3);
   auto* props = FindObjectOfType<IslandTouchables>();
   ASSERT_NE(props, nullptr);
@@ -83,7 +83,7 @@ TEST_F(IslandPropsTest, ATouchedPropWobblesAndPuffsOncePerTouch) {
 }
 
 TEST_F(IslandPropsTest, TheBoatDriftsAlongItsCurveThereAndBackBobbingOnTheWaves) {
-  ASSERT_TRUE(SceneManager::LoadSceneAsync(brookmere::app::StartSceneName()));
+  ASSERT_TRUE(SceneManager::LoadSceneAsync("Island"));
   Frames(3);
   auto* boat = FindObjectOfType<SeaBoat>();
   ASSERT_NE(boat, nullptr);

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -41,6 +43,7 @@ class GlRenderTest : public testsupport::EngineTest {
     if (!Platform::Init(config, &error)) GTEST_SKIP() << "no GL context in this environment: " << error;
   }
   void TearDown() override {
+    RenderSystem::SetRedrawOnlyChanges(false);
     EngineTest::TearDown();
     Platform::Shutdown();
   }
@@ -229,6 +232,27 @@ TEST(PlatformHeadlessTest, HeadlessUsesTheNullDeviceAndRefusesScreenshots) {
   EXPECT_NE(error.find("headless"), std::string::npos) << error;
   Platform::PumpEvents();
   EXPECT_FALSE(Platform::quitRequested());
+  Platform::Shutdown();
+}
+
+// Without a display to ask, frames are paced at 60 per second; a late frame is not made up
+// for with a burst of frames that do not wait.
+TEST(PlatformHeadlessTest, FramesWaitForTheirTurnAtSixtyPerSecond) {
+  PlatformConfig config;
+  config.headless = true;
+  std::string error;
+  ASSERT_TRUE(Platform::Init(config, &error)) << error;
+  EXPECT_EQ(Platform::refreshRate(), 60);
+  using Clock = std::chrono::steady_clock;
+  Platform::WaitForNextFrame();
+  auto start = Clock::now();
+  for (int i = 0; i < 6; ++i) Platform::WaitForNextFrame();
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(95));  // 6 frames of 16.7 ms, less rounding
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a long frame
+  start = Clock::now();
+  Platform::WaitForNextFrame();
+  Platform::WaitForNextFrame();
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
   Platform::Shutdown();
 }
 
