@@ -40,7 +40,7 @@ GameObject* BuildAdsPanel() {
   auto* content = GameObject::Create("Panel", &root->transform());
   content->AddComponent<RectTransform>();
   auto* canvas = content->AddComponent<Canvas>();
-  canvas->sortingOrder = vardeno::ads::AdsDownloader::CANVAS_OFFSET;
+  canvas->sortingOrder = vardeno::ads::AdsDownloader::POP_UP_CANVAS_BASE + vardeno::ads::AdsDownloader::CANVAS_OFFSET;
   content->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
   Transform* top = &content->transform();
 

@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "toolkit/houseads/ads_downloader.h"
 #include "toolkit/houseads/ads_hooks.h"
 
 namespace brookmere::app {
@@ -22,8 +23,8 @@ using namespace engine;
 
 namespace {
 
-// Drawn above the ads panel (canvas offset 9), as the gate must be.
-constexpr int GATE_SORTING_ORDER = 20;
+// Drawn above the ads panel and every pop-up, as the gate must be.
+constexpr int GATE_SORTING_ORDER = vardeno::ads::AdsDownloader::POP_UP_CANVAS_BASE + 20;
 
 void AskSum(vardeno::ads::AdsHooks::Answer answer) {
   int a = Random::Range(3, 10), b = Random::Range(3, 10);

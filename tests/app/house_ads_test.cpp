@@ -163,6 +163,25 @@ TEST_F(HouseAdsTest, StampGatePanelAndVideoThroughTaps) {
   EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(HouseAdsTest, TheMenuShowsTheStampOnceAdsAreReadyAndItOpensThePanelBehindTheGate) {
+  ASSERT_TRUE(SceneManager::LoadSceneAsync(brookmere::app::StartSceneName()));
+  Frames(2);
+  auto* stamp = GameObject::Find("Ads Stamp");
+  ASSERT_TRUE(stamp);
+  auto* stampImage = stamp->GetComponent<Image>();
+  EXPECT_FALSE(stampImage->enabled());
+  ASSERT_TRUE(RunUntil([&] { return stampImage->enabled(); }));
+  Frames(30);
+  Shot("menu-stamp.png");
+  Tap(CentreOf("Ads Stamp"));
+  ASSERT_TRUE(GameObject::Find("Grown-up Check"));
+  AnswerGate(true);
+  auto* panel = FindObjectOfType<AdsDownloader>(true);
+  ASSERT_TRUE(panel && panel->isShown());
+  ASSERT_TRUE(RunUntil([&] { return panel->adsVideoPlayer->framesShown() > 20; }, 900));
+  Shot("menu-panel.png");
+}
+
 TEST_F(HouseAdsTest, PackageStampOpensTheFrameBehindTheGateAndItsVideoCardPlays) {
   ASSERT_TRUE(SceneManager::LoadSceneAsync("House Ads Demo"));
   Frames(2);

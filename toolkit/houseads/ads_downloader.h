@@ -31,7 +31,9 @@ class AdsDownloader : public engine::Component {
   // Size caps of what the server may send; larger answers are refused and nothing is written.
   static constexpr size_t MAX_IMAGE_BYTES = 4u << 20;
   static constexpr size_t MAX_VIDEO_BYTES = 64u << 20;
-  // The pop-up's canvas offset: just above ordinary pop-ups, below the parental gate.
+  // Pop-ups draw over every scene's own interface, from this canvas order up; the panel's
+  // offset puts it just below ordinary pop-ups (10) and the parental gate above them.
+  static constexpr int POP_UP_CANVAS_BASE = 100;
   static constexpr int CANVAS_OFFSET = 9;
 
   bool isReady = false;
