@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/game_start.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
 #include "engine/input/input_recorder.h"
-#include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
 #include "toolkit/houseads/ads_settings.h"
 #include "engine/render/render_system.h"
+#include "game/puzzle/game_scene.h"
+#include "toolkit/scenes/transition.h"
 
 using namespace brookmere;
 
@@ -36,7 +38,12 @@ int main(int argc, char** argv) {
   vardeno::ads::AdsSettings::SetServerOverride(o.adsServer);
 
   app::RegisterAll();
-  std::string scene = o.scene.empty() ? app::StartSceneName() : o.scene;
+  bool puzzleStart = false;
+  if (!app::PreparePuzzleStart(o, &puzzleStart, &error)) {
+    std::fprintf(stderr, "brookmere: %s\n", error.c_str());
+    return 2;
+  }
+  std::string scene = puzzleStart ? vardeno::brookmere::GAME_SCENE : o.scene.empty() ? app::StartSceneName() : o.scene;
   if (!engine::SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "brookmere: no scene named '%s'\n", scene.c_str());
     return 2;
@@ -55,24 +62,16 @@ int main(int argc, char** argv) {
   }
   engine::Log::Info("Renderer: " + engine::Platform::rendererDescription());
   engine::Engine& eng = engine::Engine::Instance();
-  engine::SceneManager::LoadSceneAsync(scene);
-
-  // Recorded runs replay exactly when they step by fixed frames (--frames).
-  engine::InputRecorder recorder;
-  if (!o.recordInput.empty() && !recorder.Start(o.recordInput)) {
-    std::fprintf(stderr, "brookmere: cannot write the input record '%s'\n", o.recordInput.c_str());
+  std::unique_ptr<engine::InputRecorder> recorder;
+  if (!app::StartInputOptions(o, &recorder, &error)) {
+    std::fprintf(stderr, "brookmere: %s\n", error.c_str());
     engine::Platform::Shutdown();
-    return 1;
+    return 2;
   }
-  if (!o.playInput.empty()) {
-    auto timeline = engine::ScriptedInput::Load(o.playInput, &error);
-    if (!timeline) {
-      std::fprintf(stderr, "brookmere: cannot play the input '%s': %s\n", o.playInput.c_str(), error.c_str());
-      engine::Platform::Shutdown();
-      return 2;
-    }
-    timeline->Play();
-  }
+  if (puzzleStart)
+    vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(scene);
+  else
+    engine::SceneManager::LoadSceneAsync(scene);
 
   // Played live, a frame is drawn only where the screen changed, at the display's rate at most.
   bool live = o.frames < 0;
@@ -93,8 +92,8 @@ int main(int argc, char** argv) {
     if (live) engine::Platform::WaitForNextFrame();
     ++frame;
   }
-  recorder.Stop();
-  int status = 0;
+  int status = vardeno::brookmere::GameSceneExitStatus();
+  if (recorder) recorder->Stop();
   if (!o.screenshot.empty()) {
     if (engine::Platform::SaveScreenshot(o.screenshot, &error)) {
       engine::Log::Info("Screenshot written to " + o.screenshot + " after frame " + std::to_string(frame));

@@ -58,14 +58,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.adsServer = *v;
-    } else if (a == "--play-input") {
-      const std::string* v = need(i, a);
-      if (!v) return std::nullopt;
-      o.playInput = *v;
-    } else if (a == "--record-input") {
-      const std::string* v = need(i, a);
-      if (!v) return std::nullopt;
-      o.recordInput = *v;
     } else if (a == "--size") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -75,10 +67,30 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = "--size needs WIDTHxHEIGHT, for example 1280x720, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--play") {
+      const std::string* w = need(i, a);
+      const std::string* l = w ? need(i, a) : nullptr;
+      if (!l) return std::nullopt;
+      if (!ParseInt(*w, &o.playWorld) || !ParseInt(*l, &o.playLevel) || o.playWorld < 0 || o.playLevel < 0) {
+        *error = "--play needs a world and a level number from 0, not '" + *w + " " + *l + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--level" || a == "--world" || a == "--input" || a == "--record") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      (a == "--level" ? o.levelFile : a == "--world" ? o.levelWorld : a == "--input" ? o.inputScript : o.recordFile) = *v;
     } else {
       *error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.playWorld >= 0 && !o.levelFile.empty()) {
+    *error = "--play and --level cannot be used together";
+    return std::nullopt;
+  }
+  if (!o.levelWorld.empty() && o.levelFile.empty()) {
+    *error = "--world goes with --level";
+    return std::nullopt;
   }
   return o;
 }
@@ -94,10 +106,13 @@ std::string Usage() {
          "  --frames N           quit after N frames\n"
          "  --scene NAME         start in the scene NAME\n"
          "  --screenshot FILE    write a PNG of the last frame (with --frames: after frame N)\n"
-         "  --play-input FILE    play the input timeline in FILE from the first frame\n"
-         "  --record-input FILE  write every key, mouse and finger event of the run to FILE\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
+         "  --play WORLD LEVEL   play a level of the catalogue (numbers from 0)\n"
+         "  --level FILE.png     play one level image by itself (for level authors)\n"
+         "  --world NAME         with --level: the world's look (default World_01_Settings)\n"
+         "  --input SCRIPT       replay an input script (frames counted from the first frame)\n"
+         "  --record FILE        write the session's input as a script\n"
          "  --ads-server URL     fetch house ads from URL for this run (off by default)\n";
 }
 

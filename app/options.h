@@ -16,12 +16,17 @@ struct Options {
   std::string dataDir;
   std::string screenshot;
   std::string adsServer;  // the house-ads server for this run; empty: the content's setting
-  // A timeline of input (the recorder's text form) played from the first frame.
-  std::string playInput;
-  // Where the session's input is written as it comes, for a later --play-input.
-  std::string recordInput;
   int width = 1280;
   int height = 720;
+  // --play WORLD LEVEL (ids from 0); -1 when not given.
+  int playWorld = -1;
+  int playLevel = -1;
+  // --level FILE.png [--world NAME]: single-level play.
+  std::string levelFile;
+  std::string levelWorld;
+  // --input SCRIPT, --record FILE: the engine's text input format.
+  std::string inputScript;
+  std::string recordFile;
 };
 
 // Parses argv; on a bad option returns none and sets error.

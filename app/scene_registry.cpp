@@ -8,6 +8,7 @@
 #include "app/menu/story_scenes.h"
 #include "app/demo/transition_demo.h"
 #include "app/house_ads.h"
+#include "game/puzzle/game_scene.h"
 #include "game/tiles/templates/content_templates.h"
 #include "toolkit/scenes/transition_curtain.h"
 
@@ -19,8 +20,7 @@ void RegisterAll() {
   RegisterMenuScenes();
   RegisterStoryScenes();
   RegisterIslandScene();
-  // Stand-in for the puzzle scene until it is registered by its own builder: the first island.
-  if (!engine::SceneManager::IsRegistered("2 - Game")) RegisterIslandSceneAs("2 - Game");
+  vardeno::brookmere::RegisterGameScene();
   RegisterEngineDemoScene();
   RegisterTransitionDemoScenes();
   RegisterHouseAds();

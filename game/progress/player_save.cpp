@@ -144,7 +144,26 @@ PlayerSave* PlayerSave::Instance() {
 
 bool PlayerSave::Exist() { return engine::Storage::Exists(path()); }
 
+PlayerSave::SaveBatch::SaveBatch() { ++_batchDepth; }
+
+PlayerSave::SaveBatch::~SaveBatch() {
+  if (!_committed) Commit();
+}
+
+bool PlayerSave::SaveBatch::Commit() {
+  if (_committed) return true;
+  _committed = true;
+  if (--_batchDepth > 0) return true;
+  if (!_batchPending) return true;
+  _batchPending = false;
+  return Save();
+}
+
 bool PlayerSave::Save() {
+  if (_batchDepth > 0) {
+    _batchPending = true;
+    return true;
+  }
   PlayerSave* save = Instance();
   const std::string& file = path();
   GlobalGameSettings* catalogue = GlobalGameSettings::instance();

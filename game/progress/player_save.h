@@ -57,6 +57,21 @@ class PlayerSave {
   // the file on disk is always the old save or the new one. False (and an error in the log)
   // when it cannot be written.
   static bool Save();
+  // While one is held, the setters that save only note that a save is due; Commit (or the
+  // end of the scope) writes the whole save once. Lets one change of several fields reach the
+  // disk in a single write, so the file never holds half of it.
+  class SaveBatch {
+   public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+    // Writes now when a save is due; the save's result (true when nothing was due).
+    bool Commit();
+
+   private:
+    bool _committed = false;
+  };
   // Deletes the file; the object in memory stays as it is.
   static void Wipe();
   // Deletes the file and starts again from a fresh save.
@@ -123,6 +138,8 @@ class PlayerSave {
   int32_t worldIDLastWin = 0;
 
   static std::unique_ptr<PlayerSave> _instance;
+  static inline int _batchDepth = 0;
+  static inline bool _batchPending = false;
 };
 
 }  // namespace vardeno::brookmere::data

@@ -20,4 +20,9 @@ bool RecordLevelWon(int32_t world, int32_t level, bool friendCollected, bool tre
 // the file with the next save). *saved (when given) is false when a save could not be written.
 EAfterWin RecordAfterWin(int32_t world, int32_t level, bool* saved = nullptr);
 
+// The whole win at once: what RecordLevelWon and then RecordAfterWin record, written in one
+// save, so a game that stops right after the win never finds the next level locked or the
+// gift lost. The ending flag is set after that save, as RecordAfterWin does.
+EAfterWin RecordWin(int32_t world, int32_t level, bool friendCollected, bool tresorCollected, bool* saved = nullptr);
+
 }  // namespace vardeno::brookmere::data::progress

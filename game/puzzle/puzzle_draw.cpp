@@ -110,10 +110,14 @@ Vector2Int PuzzleManager::InputWorldPosition() {
       return _pathHeadLocation + ARROW_STEPS[i];
     }
   Vector2 p(-1, -1);
-  if (Input::mousePresent())
+  if (Input::mousePresent()) {
+    if (Input::GetMouseButtonDown(0) && IsPressOnHero(Input::mousePosition())) return _pathTailLocation;
     p = InputWorldPosition(Input::mousePosition(), false);
-  else if (Input::touchCount() > 0)
-    p = InputWorldPosition(Input::touches()[0].position, false);
+  } else if (Input::touchCount() > 0) {
+    const engine::Touch& t = Input::touches()[0];
+    if (t.phase == engine::ETouchPhase::Began && IsPressOnHero(t.position)) return _pathTailLocation;
+    p = InputWorldPosition(t.position, false);
+  }
   return RoundCell(p);
 }
 
@@ -222,7 +226,9 @@ void PuzzleManager::UpdateDrawMode() {
       _lastEmissionWaterPosition = at;
     }
   }
-  if (Draw(cell, _lastCursorPosition, InputWorldPositionRaw()) && _soundEmitter) _soundEmitter->PlayAudioClip("Draw");
+  int eventsBefore = _destinationEvents.Count();
+  if (Draw(cell, _lastCursorPosition, InputWorldPositionRaw()) && _soundEmitter)
+    _soundEmitter->PlayAudioClip(_destinationEvents.Count() < eventsBefore ? "Undo" : "Draw");
   _lastCursorPosition = cell;
   bool ended = Input::GetMouseButtonUp(0) || IsKeyBoardInput() ||
                (Input::touchSupported() && touchID >= 0 && EasyInputPhase() == engine::ETouchPhase::Ended);

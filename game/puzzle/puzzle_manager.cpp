@@ -15,7 +15,12 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "game/progress/progress_rules.h"
+#include "game/progress/puzzle_settings.h"
+#include "game/progress/ui_link.h"
 #include "game/puzzle/text_hash.h"
+#include "game/tiles/inventory.h"
+#include "game/tiles/key.h"
 #include "game/tiles/character.h"
 #include "game/tiles/level_import_settings.h"
 #include "game/tiles/start.h"
@@ -85,6 +90,12 @@ void PuzzleManager::MakeCursors() {
 }
 
 void PuzzleManager::Awake() {
+  SetUp();
+  if (!_levelReady && onUnplayable)
+    onUnplayable(levelTexture ? "the level image " + levelName() + " cannot be imported" : "there is no level image");
+}
+
+void PuzzleManager::SetUp() {
   if (engine::Input::touchSupported()) engine::Input::SetSimulateMouseWithTouches(false);
 
   // The hero, from the template given in the scene or the shared hero template.
@@ -102,11 +113,12 @@ void PuzzleManager::Awake() {
   _anchor = &transform();
   instance = this;
   tile::ITilePuzzle::current = this;
-  _soundEmitter = engine::FindObjectOfType<vardeno::tools::SoundEmitter>();
+  _soundEmitter = sounds ? sounds.Get() : engine::FindObjectOfType<vardeno::tools::SoundEmitter>();
   _destination.Clear();
   _destinationEvents.Clear();
   _tmpInputs.clear();
 
+  if (!TakeSelection()) return;
   if (!levelTexture || !importSettings || !worldSettings) {
     engine::Log::Error("PuzzleManager: no level image, colour table or world settings to play");
     return;
@@ -115,6 +127,7 @@ void PuzzleManager::Awake() {
   engine::Random::InitState(static_cast<int>(TextHash(worldName + " " + levelName())));
   data::WorldSettings::SetCurrent(worldSettings);
   worldSettings->Init();
+  _tutorial = worldSettings->name == TUTORIAL_WORLD && data::PuzzleSettings::currentLevel == 0;
 
   material_1 = FloorCopy(baseMaterialFloor, worldSettings->floorColorCheckerboard_1);
   material_2 = FloorCopy(baseMaterialFloor, worldSettings->floorColorCheckerboard_2);
@@ -135,7 +148,10 @@ void PuzzleManager::Awake() {
   InitFollowers(start);
   ResetLevelDraw();
   ResetLevelData();
-  engine::Time::SetTimeScale(1.0f);
+  PlaceSurroundingIslands();
+  data::PuzzleSettings::SetSpeedNormal();
+  StartSounds();
+  if (!isFromSingleLevel) data::progress::RecordPuzzleSetUp(worldID());
 }
 
 void PuzzleManager::OnDestroy() {
@@ -147,6 +163,7 @@ void PuzzleManager::OnDestroy() {
 void PuzzleManager::QuickLoad() {
   _map = std::make_shared<MapData>(levelTexture->width(), levelTexture->height(), _anchor.Get());
   _levelReady = _map->LoadLevel(*levelTexture, *importSettings);
+  _molesHole.clear();
   _pathHeadLocation = _pathTailLocation = _map->pathTail();
   doorsQt = _map->doorsQuantity();
   if (engine::Camera* cam = MainCamera()) {
@@ -182,6 +199,10 @@ void PuzzleManager::GenerateLevel() {
   _map->ApplyFx(*worldSettings);
   _map->RimWater(*worldSettings);
   if (engine::Camera* cam = MainCamera()) cam->backgroundColor = worldSettings->backgroundColor;
+  for (tile::Door* door : _map->doors)
+    if (door && door->keyDoorToWorldColor) _molesHole.push_back(door->keyDoorToWorldColor);
+  if (waterRendererBackground && waterRendererBackground->sharedMaterial())
+    waterRendererBackground->sharedMaterial()->SetColor(worldSettings->waterColor);
 }
 
 void PuzzleManager::ResetLevelDraw() {
@@ -198,42 +219,27 @@ void PuzzleManager::ResetLevelDraw() {
 }
 
 void PuzzleManager::ResetLevelData() {
-  engine::Time::SetTimeScale(1.0f);
+  data::PuzzleSettings::SetSpeedNormal();
+  if (ui) ui->UpdateUISpeed();
   if (zunka) zunka->Reset();
   for (auto& f : _followers)
     if (f) f->Reset();
   if (_map) _map->ResetFloors();
   SetGameState(EGameState::Idle);
+  SetNextTimingMole();
 }
 
-engine::Routine PuzzleManager::Win() {
-  _gameState = EGameState::Ending;
-  engine::Log::Info("Win ┏(･o･)┛♪┗ (･o･) ┓");
-  engine::Time::SetTimeScale(1.0f);
-  Character_ResetTrigger("Run", 0);
-  Character_SetTrigger("Win", 0);
-  co_return;
+void PuzzleManager::SetInventoryMode() {
+  inventoryPreviousState = _gameState;
+  if (ui && ui->inventory) ui->inventory->SetGameStateOnRelease(_gameState);
+  _gameState = EGameState::Inventory;
 }
-
-engine::Routine PuzzleManager::Lose(bool isQuick) {
-  _gameState = EGameState::Ending;
-  engine::Log::Info("Game Over (╯°□°) ╯︵ ┻━┻");
-  Character_ResetTrigger("Run", 0);
-  Character_SetTrigger("Sad", 0);
-  if (!isQuick) co_await engine::WaitSeconds{1.2f};
-  // The curtain transition comes with the scene flow; the reset itself happens now.
-  ResetLevelData();
-}
-
-bool PuzzleManager::IsTresorAvailable() const { return true; }
-std::string PuzzleManager::UnQueueTresor() const { return DEFAULT_TRESOR; }
-bool PuzzleManager::IsFriendAvailable() const { return true; }
-std::string PuzzleManager::UnQueueFriend() const { return DEFAULT_FRIEND; }
 
 void PuzzleManager::IdleStep() {
   if (_destinationEvents.Count() >= 2 &&
       (GetKeyDown(engine::EKeyCode::Space) || GetKeyDown(engine::EKeyCode::KeypadEnter))) {
     SetGameState(EGameState::Play);
+    SendMoleAwayForWalk();
     _resolution = StartRoutine(ResolvePath());
   } else if (GetKeyDown(engine::EKeyCode::Backspace)) {
     ResetLevelDraw();
@@ -248,14 +254,24 @@ void PuzzleManager::IdleStep() {
 
 void PuzzleManager::Update() {
   if (_levelReady) switch (_gameState) {
-      case EGameState::Idle: IdleStep(); break;
-      case EGameState::Drawing: UpdateDrawMode(); break;
+      case EGameState::Idle:
+        PressMoleDirectly();
+        IdleStep();
+        if (_gameState == EGameState::Idle || _gameState == EGameState::Drawing) ShowMole();
+        break;
+      case EGameState::Drawing:
+        ShowMole();
+        UpdateDrawMode();
+        break;
       case EGameState::Play:
         if (GetKeyDown(engine::EKeyCode::Escape) || GetKeyDown(engine::EKeyCode::Backspace)) StopResolution();
         break;
       case EGameState::Inventory:
+        if (GetKeyDown(engine::EKeyCode::Escape)) CloseInventoryByKey();
+        break;
       case EGameState::Ending: break;
     }
+  if (_levelReady && _tutorial) TutorialStep();
   CleanKey();
 }
 

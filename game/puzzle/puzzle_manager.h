@@ -21,8 +21,10 @@
 #include "game/puzzle/destination_event.h"
 #include "game/puzzle/gargabe_list.h"
 #include "game/puzzle/map_data.h"
+#include "game/progress/ui_link.h"
 #include "game/tiles/character.h"
 #include "game/tiles/tile_host.h"
+#include "game/tiles/key_door_to_world_color.h"
 #include "toolkit/audio/sound_emitter.h"
 
 namespace engine {
@@ -39,6 +41,8 @@ namespace vardeno::brookmere {
 
 enum class EGameState : int32_t { Idle = 0, Drawing = 1, Play = 2, Inventory = 3, Ending = 4 };
 const char* GameStateName(EGameState s);
+
+class UILink;
 
 class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   ENGINE_COMPONENT(PuzzleManager)
@@ -70,6 +74,28 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   std::shared_ptr<engine::Material> cursorOK;
   std::shared_ptr<engine::Material> cursorKO;
   engine::Ref<engine::GameObject> giftReference;
+  // Shown when the level is won (may be none).
+  engine::Ref<engine::GameObject> uiWin;
+  // The sea backdrop, tinted with the world's water colour (may be none).
+  engine::Ref<engine::MeshRenderer> waterRendererBackground;
+  // The puzzle's own sounds ("Draw", "Undo", "Win", "Lose"); else the scene's first emitter.
+  engine::Ref<vardeno::tools::SoundEmitter> sounds;
+  // The on-screen controls (may be none).
+  engine::Ref<UILink> ui;
+  // Seconds of every mixer snapshot change.
+  float timeAudioTransition = 0.5f;
+  // Intro zoom: start factor of the field of view and seconds.
+  float fieldOfViewAnimationMaxCoef = 1.2f;
+  float animationFieldOfViewDuration = 0.45f;
+  // Tutorial hints: how to draw, how to start the walk (may be none).
+  engine::Ref<engine::GameObject> tutoDraw;
+  engine::Ref<engine::GameObject> tutoPlay;
+  static constexpr const char* TUTORIAL_WORLD = "World_01_Settings";
+  // The cell the first level's drawing hint leads to.
+  static constexpr engine::Vector2Int TUTORIAL_CELL{9, 4};
+  bool tutorialRunning() const { return _tutorial; }
+  // The music, kept alive across the puzzle's reloads.
+  static inline engine::Ref<engine::AudioSource> audioMusic;
 
   // Drawing.
   engine::Ref<engine::GameObject> cursor;
@@ -100,8 +126,18 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   void GenerateLevel();
   void ResetLevelDraw();
   void ResetLevelData();
+  // Enters the inventory state without a word; the inventory restores the state it found.
+  void SetInventoryMode();
+  EGameState inventoryPreviousState = EGameState::Idle;
   engine::Routine Win();
   engine::Routine Lose(bool isQuick);
+  // ResetLevelData behind the curtain closing and opening again.
+  engine::Routine ResetLevelTransition();
+  // Prepares leaving the scene: normal time, the music fades out.
+  void OnExitToMenu();
+  // The world and level ids of the selection (world play).
+  int32_t worldID() const;
+  int32_t levelID() const;
   bool IsTresorAvailable() const;
   std::string UnQueueTresor() const;
   bool IsFriendAvailable() const;
@@ -115,6 +151,11 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   void UpdateCursorPosition(engine::Vector2Int cursorPosition, engine::Vector2Int lastPosition);
   void SetActiveCursorMaterial(const std::shared_ptr<engine::Material>& material);
   engine::Vector2Int InputWorldPosition();
+  // The hero stands on his cell but is drawn over the row behind it: a press on his figure
+  // is a press on his cell.
+  bool IsPressOnHero(engine::Vector2 screenPoint) const;
+  static constexpr float HERO_FIGURE_HEIGHT = 0.9f;
+  static constexpr float HERO_FIGURE_HALF_WIDTH = 0.35f;
   engine::Vector2 InputWorldPositionRaw();
   engine::Vector2 InputWorldPosition(engine::Vector2 input, bool raw);
   void SetKey(engine::EKeyCode key);
@@ -152,11 +193,25 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   void SetGiftReference(engine::GameObject* gift) override { giftReference = gift; }
   bool isWalking() const { return _resolution.IsRunning(); }
 
+  // Moles: bounds of the delay before the next one, in seconds.
+  float timeMinBeforeAppear = 15;
+  float timeMaxBeforeAppear = 30;
+  void SetNextTimingMole();
+  void ShowMole();
+  void HitMole();
+  float nextTimingMoleAppear() const { return _nextTimingMoleAppear; }
+  KeyDoorToWorldColor* currentMole() const { return _currentMole.Get(); }
+  const std::vector<engine::Ref<KeyDoorToWorldColor>>& molesHole() const { return _molesHole; }
+
+  // Called at the end of the wake when the level cannot be played, with the reason.
+  std::function<void(const std::string&)> onUnplayable;
   // Called after every event is judged on the walk (tools print it); cell, judgement.
   std::function<void(const DestinationEvent&, EGameStatut)> onEventJudged;
 
   // Runs once when the scene object wakes: builds and dresses the level and the cast.
   void Awake() override;
+  // Runs before the first frame, after every object woke: the intro zoom.
+  void Start() override;
   // Runs every frame: the state machine, then the injected keys move on.
   void Update() override;
   // Runs when the controller is destroyed with its scene: forgets the grid and itself.
@@ -167,6 +222,25 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   void MakeCursors();
   void FrameCamera();
   void IdleStep();
+  // Wake steps that read the level selection and the save; false when nothing can be played.
+  bool TakeSelection();
+  void SetUp();
+  void StartSounds();
+  // Decoration: up to five of the world's islands around the level's island.
+  void PlaceSurroundingIslands();
+  // A walk starts: a showing mole leaves and no other comes until the next reset.
+  void SendMoleAwayForWalk();
+  // A press on the showing mole. Stands in for the touch layer until the game has one.
+  void PressMoleDirectly();
+  // Escape in the inventory: it closes, and the next mole comes sooner.
+  void CloseInventoryByKey();
+  void PlaySound(const char* clip);
+  engine::Routine IntroZoom();
+  // Every frame on the first level of the first world: which hint shows.
+  void TutorialStep();
+  bool _tutorial = false;
+  // The loss's moment of sadness before the curtain (also after a stopped walk).
+  static constexpr float QUICK_LOSS_BEAT = 0.5f;
 
   std::shared_ptr<MapData> _map;
   engine::Ref<engine::Transform> _anchor;
@@ -191,6 +265,11 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   engine::Ref<vardeno::tools::SoundEmitter> _soundEmitter;
   double _lastFxEmission = -1000;
   engine::Vector3 _lastEmissionWaterPosition{0, 0, 0};
+
+  // Moles.
+  std::vector<engine::Ref<KeyDoorToWorldColor>> _molesHole;
+  engine::Ref<KeyDoorToWorldColor> _currentMole;
+  float _nextTimingMoleAppear = 0;
 
   // Walk.
   std::vector<engine::Ref<Character>> _followers;

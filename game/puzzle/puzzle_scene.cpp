@@ -1,5 +1,7 @@
 #include "game/puzzle/puzzle_scene.h"
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
@@ -7,6 +9,8 @@
 #include "game/puzzle/input_binding.h"
 #include "game/puzzle/island_touchables.h"
 #include "game/puzzle/sea_boat.h"
+#include "toolkit/audio/audio_banks.h"
+#include "toolkit/audio/sound_emitter.h"
 #include "toolkit/scenes/back_button.h"
 
 namespace vardeno::brookmere {
@@ -28,8 +32,22 @@ void AddKeyBindings(engine::GameObject& root, PuzzleManager* puzzle) {
 
 }  // namespace
 
+vardeno::tools::SoundEmitter* AddSounds(engine::GameObject* object, std::initializer_list<SoundRecipe> recipes) {
+  auto* emitter = object->AddComponent<vardeno::tools::SoundEmitter>();
+  for (const SoundRecipe& r : recipes) {
+    auto* bank = engine::Resources::Load<vardeno::tools::ClipBank>(r.bank);
+    if (!bank) continue;
+    vardeno::tools::PlayAudio recipe;
+    recipe._name = r.name;
+    recipe.play = vardeno::tools::DataEnum_ClipBank(bank, r.clip);
+    emitter->resource.push_back(std::move(recipe));
+  }
+  return emitter;
+}
+
 PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, data::LevelImportSettings* settings,
-                             data::WorldSettings* world) {
+                             data::WorldSettings* world,
+                             std::function<void(const std::string&)> onUnplayable) {
   PuzzleScene s;
   s.camera = engine::GameObject::Create("Main Camera");
   s.camera->tag = "MainCamera";
@@ -45,7 +63,7 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   sea->AddComponent<engine::MeshFilter>(engine::MeshBuilder::Plane({400, 400}));
   auto seaMaterial = std::make_shared<engine::Material>("Unlit/Color");
   seaMaterial->SetColor(world ? world->waterColor : engine::Color::FromBytes(40, 120, 220));
-  sea->AddComponent<engine::MeshRenderer>(seaMaterial);
+  auto* seaRenderer = sea->AddComponent<engine::MeshRenderer>(seaMaterial);
   sea->transform().SetPosition({0, FLOOR - 0.32f, 0});
 
   engine::GameObject* root = engine::GameObject::Create("Puzzle");
@@ -55,6 +73,18 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   s.puzzle->levelTexture = level;
   s.puzzle->importSettings = settings;
   s.puzzle->worldSettings = world;
+  s.puzzle->waterRendererBackground = seaRenderer;
+  s.puzzle->sounds = AddSounds(engine::GameObject::Create("Puzzle Sounds"), {{"Draw", "Audio/Banks/Path", "draw_1"},
+                                                                           {"Undo", "Audio/Banks/Path", "undo"},
+                                                                           {"Win", "Audio/Banks/Puzzle", "win"},
+                                                                           {"Lose", "Audio/Banks/Puzzle", "lose"}});
+  s.puzzle->onUnplayable = std::move(onUnplayable);
+  // The splash of a finger drawn over the water.
+  engine::GameObject* splash = engine::GameObject::Create("Splash");
+  auto* splashSound = splash->AddComponent<engine::AudioSource>();
+  splashSound->playOnAwake = false;
+  splashSound->clip = engine::AudioClip::Load("sounds/splash");
+  s.puzzle->sfxWater = splashSound;
   auto floor = std::make_shared<engine::Material>("Unlit/Color");
   s.puzzle->baseMaterialFloor = floor;
   s.puzzle->cursorOK = std::make_shared<engine::Material>("Unlit/Color");

@@ -24,8 +24,8 @@ TEST_F(InputRecordCliTest, APlayedTimelineIsRecordedAgainEventForEvent) {
   ASSERT_TRUE(played.Save(dir / "in.txt"));
 
   auto run = testsupport::RunTool("brookmere", "--headless --scene Island --frames 20 --data-dir \"" + dir.string() +
-                                                   "\" --play-input \"" + (dir / "in.txt").string() +
-                                                   "\" --record-input \"" + (dir / "out.txt").string() + "\"");
+                                                   "\" --input \"" + (dir / "in.txt").string() +
+                                                   "\" --record \"" + (dir / "out.txt").string() + "\"");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string error;
   auto recorded = ScriptedInput::Load(dir / "out.txt", &error);
@@ -34,10 +34,10 @@ TEST_F(InputRecordCliTest, APlayedTimelineIsRecordedAgainEventForEvent) {
 }
 
 TEST_F(InputRecordCliTest, AMissingTimelineIsReportedAndNothingRuns) {
-  auto run = testsupport::RunTool("brookmere", "--headless --frames 5 --play-input /nonexistent/in.txt --data-dir \"" +
+  auto run = testsupport::RunTool("brookmere", "--headless --frames 5 --input /nonexistent/in.txt --data-dir \"" +
                                                    Storage::PersistentDataPath().string() + "\"");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.output.find("cannot play the input '/nonexistent/in.txt'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("--input: /nonexistent/in.txt"), std::string::npos) << run.output;
 }
 
 }  // namespace

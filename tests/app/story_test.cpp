@@ -10,6 +10,7 @@
 #include "engine/platform/platform.h"
 #include "game/progress/cinematic_player.h"
 #include "game/progress/main_menu_ui_link.h"
+#include "game/progress/puzzle_settings.h"
 #include "tests/support/engine_test.h"
 
 using namespace engine;
@@ -28,8 +29,12 @@ class StoryTest : public testsupport::EngineTest {
     std::string error;
     ASSERT_TRUE(Platform::Init(config, &error)) << error;
     brookmere::app::RegisterAll();
+    // The stories come between the menu's level tap and the puzzle: a level is chosen.
+    vardeno::brookmere::data::PuzzleSettings::SelectWorld(0);
+    vardeno::brookmere::data::PuzzleSettings::SelectLevel(0, 0);
   }
   void TearDown() override {
+    vardeno::brookmere::data::PuzzleSettings::Clear();
     ScriptedInput::StopAll();
     Platform::Shutdown();
     MainMenuUILink::_wasLoaded = false;

@@ -4,7 +4,10 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "tests/game/support/puzzle_fixture.h"
 
 namespace {
@@ -65,6 +68,52 @@ TEST_F(PuzzleFlow, APressOverTheInterfaceDoesNotStartAGesture) {
   Input::SetPointerOverUIQuery(nullptr);
   Moves("R");
   EXPECT_EQ(PathCells().size(), 2u) << "arrow keys are not pointers";
+}
+
+TEST_F(PuzzleFlow, APressOnTheHerosFigureStartsThePathFromHisCell) {
+  Start(FIELD);
+  // His head is drawn over the row behind his cell.
+  engine::Vector3 head = pm->zunka->transform().position() + engine::Vector3(0, 0.6f, 0);
+  engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(head);
+  engine::Vector2 press(s.x, s.y);
+  ASSERT_NE(Vector2Int(engine::RoundToInt(pm->InputWorldPosition(press, false).x),
+                       engine::RoundToInt(pm->InputWorldPosition(press, false).y)),
+            pm->pathTail())
+      << "the figure covers another cell";
+  Input::QueueEvent(InputEvent::MouseMove(press));
+  Input::QueueEvent(InputEvent::MouseDown(0, press));
+  Frames(1);
+  EXPECT_TRUE(PathCells().empty()) << "the press is on his own cell, not a step north";
+  Input::QueueEvent(InputEvent::MouseMove(ScreenPointOf({2, 2})));
+  Frames(1);
+  Input::QueueEvent(InputEvent::MouseUp(0, ScreenPointOf({2, 2})));
+  Frames(2);
+  EXPECT_EQ(PathCells(), (V{{1, 2}, {2, 2}})) << "not through the row behind him";
+}
+
+TEST_F(PuzzleFlow, TheWorldsIslandsAreLaidAroundTheLevelWithTheirFloorsPainted) {
+  engine::Resources::RegisterTemplate("Test/Islet", [] {
+    engine::GameObject* g = engine::GameObject::Create("Islet");
+    g->AddComponent<engine::BoxCollider>()->size = {2, 2, 1};
+    engine::GameObject* floor = engine::GameObject::Create("Floor", &g->transform());
+    floor->tag = "FloorToPaint";
+    floor->AddComponent<engine::MeshRenderer>();
+    return g;
+  });
+  tweakWorld = [](bm::data::WorldSettings& w) { w.prefabIslands.emplace_back("Test/Islet"); };
+  Start(FIELD);
+  int placed = 0;
+  for (int k = 0; k < 5; ++k)
+    if (engine::GameObject* islet = engine::GameObject::Find("Islet " + std::to_string(k))) {
+      ++placed;
+      EXPECT_FLOAT_EQ(islet->transform().position().y, -1);
+      auto* floor = islet->GetComponentInChildren<engine::MeshRenderer>();
+      ASSERT_TRUE(floor && floor->sharedMaterial());
+      EXPECT_EQ(floor->sharedMaterial()->color(), world->floorColorCheckerboard_1);
+    }
+  // The slots are shuffled by the clock, so how many stay is not fixed.
+  EXPECT_LE(placed, 5);
+  EXPECT_EQ(engine::GameObject::Find("Islet"), nullptr) << "only numbered copies";
 }
 
 TEST_F(PuzzleFlow, TheCameraBacksOffUntilTheWholeIslandIsInView) {

@@ -1,6 +1,7 @@
 // Walking and judging drawn paths: keys, doors, friends, treasures, the line behind the hero.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 
 #include "engine/core/core.h"
@@ -206,8 +207,14 @@ TEST_F(Walk, EscapeDuringTheWalkEndsItAtOnceWithTheQuickLoss) {
   engine::Input::QueueEvent(engine::InputEvent::KeyDown(EKeyCode::Escape));
   Frames(1);
   EXPECT_TRUE(log.Contains(LOSE_LINE));
+  EXPECT_EQ(pm->gameState(), EGameState::Ending) << "the party is sad for a moment before the reset";
+  Frames(3);
+  auto* animator = pm->zunka->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Sad")) << "a stopped walk is a loss too";
+  PlayToEnd();
   EXPECT_FALSE(pm->isWalking());
-  EXPECT_EQ(pm->gameState(), EGameState::Idle) << "the quick loss resets at once";
+  EXPECT_EQ(pm->gameState(), EGameState::Idle) << "then the island resets behind the curtain";
   EXPECT_EQ(PathCells().size(), 6u);
   EXPECT_TRUE(engine::Approximately(pm->zunka->transform().position(), pm->zunka->initialPosition));
   engine::Input::QueueEvent(engine::InputEvent::KeyUp(EKeyCode::Escape));
@@ -224,6 +231,7 @@ TEST_F(Walk, AResetDuringTheFriendsFlightPutsItBackOnItsCell) {
   ASSERT_TRUE(tile->isFlying());
   pm->SetKey(EKeyCode::Escape);
   Frames(2);
+  PlayToEnd();
   EXPECT_FALSE(tile->isFlying());
   EXPECT_EQ(pm->followerCount(), 0);
   EXPECT_FALSE(tile->character()->isFollowing);
