@@ -72,13 +72,22 @@ void Canvas::Triangle(float ax, float ay, float bx, float by, float cx, float cy
 }
 
 void Canvas::Star(float cx, float cy, float outer, float inner, int points, Rgba c) {
+  // One polygon, tips and notches alternating, filled by the even-odd rule: no seams between parts.
   const float PI = 3.14159265f;
-  for (int i = 0; i < points; ++i) {
-    float a0 = PI / 2 + 2 * PI * i / points;
-    float a1 = a0 + PI / points, am = a0 - PI / points;
-    Triangle(cx, cy, cx + outer * std::cos(a0), cy + outer * std::sin(a0), cx + inner * std::cos(a1), cy + inner * std::sin(a1), c);
-    Triangle(cx, cy, cx + inner * std::cos(am), cy + inner * std::sin(am), cx + outer * std::cos(a0), cy + outer * std::sin(a0), c);
+  std::vector<float> xs, ys;
+  for (int i = 0; i < 2 * points; ++i) {
+    float a = PI / 2 + PI * i / points;
+    float r = i % 2 == 0 ? outer : inner;
+    xs.push_back(cx + r * std::cos(a));
+    ys.push_back(cy + r * std::sin(a));
   }
+  Fill(cx - outer, cy - outer, cx + outer, cy + outer, c, [&](float x, float y) {
+    bool inside = false;
+    for (size_t i = 0, j = xs.size() - 1; i < xs.size(); j = i++) {
+      if ((ys[i] > y) != (ys[j] > y) && x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i]) inside = !inside;
+    }
+    return inside;
+  });
 }
 
 void Canvas::Wave(float baseY, float amplitude, float wavelength, float phase, Rgba c) {
