@@ -14,6 +14,7 @@
 #include "engine/render/render_system.h"
 #include "game/progress/grownups_screen.h"
 #include "game/puzzle/game_scene.h"
+#include "toolkit/houseads/ads_settings.h"
 #include "toolkit/scenes/transition.h"
 
 using namespace brookmere;
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
   engine::Device::Install(std::make_unique<engine::SystemDevice>());
   if (!o.lang.empty()) engine::Device::SetLanguageOverride(engine::SystemLanguageFromLocale(o.lang));
+  vardeno::ads::AdsSettings::SetServerOverride(o.adsServer);
 
   app::RegisterAll();
   bool puzzleStart = false;

@@ -60,6 +60,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.lang = *v;
+    } else if (a == "--ads-server") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        *error = "--ads-server needs an http:// or https:// address, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.adsServer = *v;
     } else if (a == "--size") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -115,7 +123,8 @@ std::string Usage() {
          "  --level FILE.png     play one level image by itself (for level authors)\n"
          "  --world NAME         with --level: the world's look (default World_01_Settings)\n"
          "  --input SCRIPT       replay an input script (frames counted from the first frame)\n"
-         "  --record FILE        write the session's input as a script\n";
+         "  --record FILE        write the session's input as a script\n"
+         "  --ads-server URL     fetch house ads from URL for this run (off by default)\n";
 }
 
 }  // namespace brookmere::app

@@ -16,6 +16,7 @@ struct Options {
   std::string dataDir;
   std::string screenshot;
   std::string lang;  // a language code ("ar", "ja", "pt_BR"), empty for the system's
+  std::string adsServer;  // the house-ads server for this run; empty: the content's setting
   int width = 1280;
   int height = 720;
   // --play WORLD LEVEL (ids from 0); -1 when not given.

@@ -8,6 +8,7 @@
 #include "app/menu/story_scenes.h"
 #include "app/demo/transition_demo.h"
 #include "game/progress/grownups_screen.h"
+#include "app/house_ads.h"
 #include "game/puzzle/game_scene.h"
 #include "game/tiles/templates/content_templates.h"
 #include "toolkit/scenes/transition_curtain.h"
@@ -24,6 +25,7 @@ void RegisterAll() {
   RegisterEngineDemoScene();
   RegisterTransitionDemoScenes();
   vardeno::brookmere::RegisterGrownUpsScene();
+  RegisterHouseAds();
 }
 
 const char* StartSceneName() { return MENU_SCENE; }

@@ -36,8 +36,10 @@ function(bm_test name dir)
   target_link_libraries(${name} PRIVATE bm_options ${ARGN} GTest::gtest GTest::gmock)
   include(GoogleTest)
   # test_main.cpp sets the offscreen video and dummy audio drivers; the fixture gives each
-  # test its own data folder.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # test its own data folder, under a temporary folder of this build tree so that several
+  # trees can run their tests at once.
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-tmp)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TMPDIR=${PROJECT_BINARY_DIR}/test-tmp")
 endfunction()
 
 # bm_bench(NAME DIR [DEPS...]): a Google Benchmark binary of every .cpp under DIR.

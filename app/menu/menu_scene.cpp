@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/house_ads.h"
 #include "app/menu/menu_templates.h"
+#include "app/house_ads_gate.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -137,6 +139,9 @@ void BuildMenu(Scene&) {
   menu->homePanel = grownUpsPanel;
   // The panel covers the buttons: it is the last child, drawn on top.
   grownUpsPanel->transform().SetParent(homeRoot, false);
+  // The house-ads stamp, across the title from the grown-ups' cog; it shows only once ads are ready.
+  AddAdsStamp(homeRoot, {0, 1}, {90, -90});
+  InstallHouseAdsGate();
   menu->homeCanvas = home;
   menu->homeStartButton = &play->gameObject();
 

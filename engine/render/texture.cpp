@@ -148,6 +148,12 @@ void Texture2D::SetPixels32(std::vector<Color32> pixels) {
 
 void Texture2D::Fill(const Color32& c) { std::fill(_pixels.begin(), _pixels.end(), c); }
 
+bool Texture2D::CopyRawRgba(const uint8_t* rgba, size_t bytes) {
+  if (bytes != _pixels.size() * sizeof(Color32)) return false;
+  std::memcpy(_pixels.data(), rgba, bytes);
+  return true;
+}
+
 bool Texture2D::ReadPixels(const RenderTexture* source, const RectInt& rect, int destX, int destY, std::string* error) {
   std::vector<uint8_t> rgba;
   if (!RenderSystem::ReadPixels(source, rect, &rgba, error)) return false;

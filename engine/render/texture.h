@@ -91,6 +91,9 @@ class Texture2D : public Texture {
   void SetPixels(const std::vector<Color>& pixels);
   void SetPixels32(std::vector<Color32> pixels);
   void Fill(const Color32& c);
+  // Copies RGBA8 rows (bottom row first) over the pixels without reallocating; false (and
+  // nothing copied) when the size differs. Video frames use it every frame.
+  bool CopyRawRgba(const uint8_t* rgba, size_t bytes);
   void Apply() { MarkDirty(); }
 
   // Copies pixels of a render texture (none: the screen) into this texture at (destX, destY),

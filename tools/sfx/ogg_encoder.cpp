@@ -1,5 +1,7 @@
 #include "tools/sfx/ogg_encoder.h"
 
+#include "engine/video/av_error.h"
+
 #include <algorithm>
 
 extern "C" {
@@ -12,12 +14,6 @@ extern "C" {
 namespace sfx {
 
 namespace {
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 struct Encoder {
   AVFormatContext* format = nullptr;
@@ -62,7 +58,7 @@ bool WriteOggVorbis(const std::filesystem::path& file, const std::vector<float>&
   Encoder e;
   std::string path = file.string();
   int r = avformat_alloc_output_context2(&e.format, nullptr, "ogg", path.c_str());
-  if (r < 0 || !e.format) return Fail(error, "no ogg muxer: " + AvError(r));
+  if (r < 0 || !e.format) return Fail(error, "no ogg muxer: " + engine::AvErrorText(r));
   // Same input, same bytes: no random stream serial, no encoder version in the header.
   e.format->flags |= AVFMT_FLAG_BITEXACT;
   e.codec = avcodec_alloc_context3(vorbis);
@@ -74,14 +70,14 @@ bool WriteOggVorbis(const std::filesystem::path& file, const std::vector<float>&
   e.codec->flags |= AV_CODEC_FLAG_QSCALE;
   e.codec->global_quality = static_cast<int>(quality * FF_QP2LAMBDA);
   if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if ((r = avcodec_open2(e.codec, vorbis, nullptr)) < 0) return Fail(error, "cannot open libvorbis: " + AvError(r));
+  if ((r = avcodec_open2(e.codec, vorbis, nullptr)) < 0) return Fail(error, "cannot open libvorbis: " + engine::AvErrorText(r));
   AVStream* stream = avformat_new_stream(e.format, nullptr);
   stream->time_base = AVRational{1, rate};
   avcodec_parameters_from_context(stream->codecpar, e.codec);
   if ((r = avio_open(&e.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
-    return Fail(error, "cannot write " + path + ": " + AvError(r));
+    return Fail(error, "cannot write " + path + ": " + engine::AvErrorText(r));
   e.opened = true;
-  if ((r = avformat_write_header(e.format, nullptr)) < 0) return Fail(error, "ogg header: " + AvError(r));
+  if ((r = avformat_write_header(e.format, nullptr)) < 0) return Fail(error, "ogg header: " + engine::AvErrorText(r));
 
   e.frame = av_frame_alloc();
   e.packet = av_packet_alloc();
@@ -93,19 +89,19 @@ bool WriteOggVorbis(const std::filesystem::path& file, const std::vector<float>&
     e.frame->format = AV_SAMPLE_FMT_FLTP;
     e.frame->sample_rate = rate;
     av_channel_layout_copy(&e.frame->ch_layout, &e.codec->ch_layout);
-    if ((r = av_frame_get_buffer(e.frame, 0)) < 0) return Fail(error, "frame buffer: " + AvError(r));
+    if ((r = av_frame_get_buffer(e.frame, 0)) < 0) return Fail(error, "frame buffer: " + engine::AvErrorText(r));
     for (int c = 0; c < channels; ++c) {
       auto* plane = reinterpret_cast<float*>(e.frame->data[c]);
       for (int i = 0; i < n; ++i) plane[i] = interleaved[static_cast<size_t>((at + i) * channels + c)];
     }
     e.frame->pts = at;
-    if ((r = avcodec_send_frame(e.codec, e.frame)) < 0) return Fail(error, "encode: " + AvError(r));
+    if ((r = avcodec_send_frame(e.codec, e.frame)) < 0) return Fail(error, "encode: " + engine::AvErrorText(r));
     av_frame_unref(e.frame);
-    if ((r = Drain(e, stream)) < 0) return Fail(error, "write: " + AvError(r));
+    if ((r = Drain(e, stream)) < 0) return Fail(error, "write: " + engine::AvErrorText(r));
   }
   avcodec_send_frame(e.codec, nullptr);
-  if ((r = Drain(e, stream)) < 0) return Fail(error, "write: " + AvError(r));
-  if ((r = av_write_trailer(e.format)) < 0) return Fail(error, "ogg trailer: " + AvError(r));
+  if ((r = Drain(e, stream)) < 0) return Fail(error, "write: " + engine::AvErrorText(r));
+  if ((r = av_write_trailer(e.format)) < 0) return Fail(error, "ogg trailer: " + engine::AvErrorText(r));
   return true;
 }
 

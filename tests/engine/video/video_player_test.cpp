@@ -1,0 +1,111 @@
+// The video player on the project's sample clip (drawn and encoded by brookmere-ads-sample).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+#include "engine/video/video_player.h"
+#include "tests/support/engine_test.h"
+
+namespace {
+
+using engine::VideoPlayer;
+
+const std::string SAMPLE = std::string(BM_ADS_SAMPLE_DIR) + "/videos/promo0.mp4";
+
+class VideoPlayerTest : public testsupport::EngineTest {
+ protected:
+  VideoPlayer* NewPlayer(const std::string& url) {
+    auto* player = engine::GameObject::Create("Video")->AddComponent<VideoPlayer>();
+    player->url = url;
+    return player;
+  }
+  static bool WaitPrepared(VideoPlayer* player) {
+    for (int i = 0; i < 500 && !player->isPrepared(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return player->isPrepared();
+  }
+};
+
+TEST_F(VideoPlayerTest, PreparesPlaysIntoItsTextureWithSoundAndReportsTime) {
+  auto* player = NewPlayer(SAMPLE);
+  player->Prepare();
+  ASSERT_TRUE(player->error().empty()) << player->error();
+  ASSERT_TRUE(WaitPrepared(player));
+  EXPECT_NEAR(player->length(), 3.0, 0.15);
+  ASSERT_TRUE(player->texture());
+  EXPECT_EQ(player->texture()->width(), 320);
+  EXPECT_EQ(player->texture()->height(), 180);
+  auto texture = player->texture();
+
+  player->Play();
+  EXPECT_TRUE(player->isPlaying());
+  for (int i = 0; i < 25; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    player->Advance(1.0 / 25.0);
+  }
+  EXPECT_NEAR(player->time(), 1.0, 1e-6);
+  EXPECT_GE(player->framesShown(), 20);
+  EXPECT_EQ(player->texture(), texture);  // one texture for the whole clip
+  // Sky at the top, sea at the bottom (rows count from the bottom).
+  auto top = texture->GetPixel32(5, 175);
+  auto bottom = texture->GetPixel32(5, 5);
+  EXPECT_GT(top.b, top.r);
+  EXPECT_GT(bottom.b, 150);
+  EXPECT_LT(bottom.r, 100);
+
+  ASSERT_TRUE(player->targetAudioSource);
+  engine::AudioClip* clip = player->targetAudioSource->clip.Get();
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_NEAR(clip->length(), 3.0f, 0.15f);
+
+  player->Pause();
+  double paused = player->time();
+  player->Advance(0.5);
+  EXPECT_EQ(player->time(), paused);
+  EXPECT_TRUE(player->isPaused());
+  player->Stop();
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_FALSE(player->isPrepared());
+}
+
+TEST_F(VideoPlayerTest, PlaysToTheEndThenStopsAndRewindsToTheStart) {
+  auto* player = NewPlayer(SAMPLE);
+  player->Play();
+  ASSERT_TRUE(WaitPrepared(player));
+  for (int i = 0; i < 400 && player->isPlaying(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    player->Advance(1.0 / 25.0);
+  }
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_GE(player->framesShown(), 70);
+  player->Rewind();
+  player->Play();
+  ASSERT_TRUE(WaitPrepared(player));
+  player->Advance(0.0);
+  EXPECT_EQ(player->time(), 0.0);
+  EXPECT_TRUE(player->isPlaying());
+}
+
+TEST_F(VideoPlayerTest, FilesThatAreNotVideosFailWithAReason) {
+  auto text = engine::Storage::PersistentDataPath() / "not-a-video.mp4";
+  engine::Storage::WriteTextAtomic(text, "this is not a video");
+  // A playlist pointing elsewhere: the player reads local files only.
+  auto playlist = engine::Storage::PersistentDataPath() / "playlist.mp4";
+  engine::Storage::WriteTextAtomic(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\n" + SAMPLE + "\n#EXT-X-ENDLIST\n");
+  for (const std::string& url : {std::string("/no/such/file.mp4"), text.string(), playlist.string(), std::string()}) {
+    engine::LogCapture log;
+    auto* player = NewPlayer(url);
+    player->Prepare();
+    EXPECT_FALSE(player->error().empty()) << url;
+    EXPECT_FALSE(player->isPrepared());
+    player->Play();
+    EXPECT_FALSE(player->isPlaying());
+  }
+}
+
+}  // namespace
