@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
+  // One game per data folder: two would write the same save.
+  if (!engine::Storage::LockDataFolder(&error)) {
+    std::fprintf(stderr, "brookmere: %s\n", error.c_str());
+    return 1;
+  }
 
   app::RegisterAll();
   std::string scene = o.scene.empty() ? app::StartSceneName() : o.scene;

@@ -4,6 +4,7 @@
 // through a small state machine. Scene flow (rewards, next level, moles, music) grows on
 // this same class.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -174,8 +175,8 @@ class PuzzleManager : public engine::Component {
   std::vector<engine::EKeyCode> _fakeInputs;
   bool _hasFakeInputs = false;
   std::vector<engine::EKeyCode> _tmpInputs;
-  engine::EKeyCode _lastKey = engine::EKeyCode::None;
-  double _lastTimeKey = -1;
+  // When each key was last accepted.
+  std::map<engine::EKeyCode, double> _lastTimeByKey;
   bool _keyboardThisFrame = false;
   std::vector<engine::Ref<engine::MeshRenderer>> _cursorRenderers;
   engine::Ref<vardeno::tools::SoundEmitter> _soundEmitter;
