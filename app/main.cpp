@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   config.fullscreen = o.fullscreen;
   config.width = o.width;
   config.height = o.height;
-  config.audio = !o.headless;
+  config.audio = !o.headless && !o.nosound;
   if (!engine::Platform::Init(config, &error)) {
     std::fprintf(stderr, "brookmere: %s\n", error.c_str());
     if (!o.headless)
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Log::Info("Renderer: " + engine::Platform::rendererDescription());
+  for (const auto& folder : engine::Resources::ContentFolders()) engine::Log::Info("Content: " + folder.string());
   engine::Engine& eng = engine::Engine::Instance();
   engine::SceneManager::LoadSceneAsync(scene);
 

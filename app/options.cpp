@@ -31,6 +31,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--windowed") {
+      o.fullscreen = false;
+    } else if (a == "--nosound") {
+      o.nosound = true;
     } else if (a == "--frames") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -79,7 +83,9 @@ std::string Usage() {
          "  --scene NAME         start in the scene NAME\n"
          "  --screenshot FILE    write a PNG of the last frame (with --frames: after frame N)\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
-         "  --fullscreen         start full screen (F11 toggles)\n";
+         "  --fullscreen         start full screen (F11 toggles)\n"
+         "  --windowed           start in a window (the default; overrides an earlier --fullscreen)\n"
+         "  --nosound            no sound and no music\n";
 }
 
 }  // namespace brookmere::app

@@ -11,6 +11,7 @@ struct Options {
   bool version = false;
   bool headless = false;
   bool fullscreen = false;
+  bool nosound = false;
   int frames = -1;  // run until quit
   std::string scene;
   std::string dataDir;

@@ -1,13 +1,12 @@
-# Third-party libraries, all from Debian packages (see packages.txt).
+# Third-party libraries every part of the game uses, all from Debian packages (see
+# packages.txt). A library only one module uses is found in that module's CMakeLists.txt.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
-find_package(CURL REQUIRED)
 if(BM_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
