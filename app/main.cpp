@@ -1,9 +1,11 @@
 // The game binary: parses options, opens the platform (or runs headless) and runs the frame loop.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::PlatformConfig config;
-  config.headless = o.headless;
+  config.headless = o.headless || o.monkey;
   config.fullscreen = o.fullscreen;
   config.width = o.width;
   config.height = o.height;
@@ -58,14 +60,19 @@ int main(int argc, char** argv) {
   engine::Engine& eng = engine::Engine::Instance();
   engine::SceneManager::LoadSceneAsync(scene);
 
+  const int frames = o.monkey && o.frames < 0 ? 6000 : o.frames;
+  std::optional<app::MonkeyRun> monkey;
+  if (o.monkey) monkey.emplace(o.monkeySeed, frames);
+
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;
-  while (!eng.quitRequested() && !engine::Platform::quitRequested() && (o.frames < 0 || frame < o.frames)) {
+  while (!eng.quitRequested() && !engine::Platform::quitRequested() && (frames < 0 || frame < frames)) {
     engine::Platform::PumpEvents();
+    if (monkey) monkey->BeforeFrame(frame);
     // A run of a fixed number of frames steps by 1/60 s, so that screenshots are reproducible.
     float dt = 1.0f / 60.0f;
-    if (!o.headless && o.frames < 0) {
+    if (!config.headless && frames < 0) {
       auto now = Clock::now();
       dt = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3.0f);
       last = now;
@@ -73,7 +80,7 @@ int main(int argc, char** argv) {
     eng.RunFrame(dt);
     ++frame;
   }
-  int status = 0;
+  int status = monkey ? monkey->Finish(frame) : 0;
   if (!o.screenshot.empty()) {
     if (engine::Platform::SaveScreenshot(o.screenshot, &error)) {
       engine::Log::Info("Screenshot written to " + o.screenshot + " after frame " + std::to_string(frame));

@@ -42,6 +42,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = "--frames needs a whole number of frames, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--monkey") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      int seed = 0;
+      if (!ParseInt(*v, &seed) || seed < 0) {
+        *error = "--monkey needs a whole number as its seed, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.monkey = true;
+      o.monkeySeed = static_cast<uint32_t>(seed);
     } else if (a == "--scene") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -85,7 +95,9 @@ std::string Usage() {
          "  --size WxH           window size in pixels (default 1280x720)\n"
          "  --fullscreen         start full screen (F11 toggles)\n"
          "  --windowed           start in a window (the default; overrides an earlier --fullscreen)\n"
-         "  --nosound            no sound and no music\n";
+         "  --nosound            no sound and no music\n"
+         "  --monkey SEED        random taps, drags and keys over every scene, headless, with memory\n"
+         "                       checked (with --frames N; 6000 frames by default)\n";
 }
 
 }  // namespace brookmere::app

@@ -153,6 +153,9 @@ void SceneManager::UnloadNow(Scene* s) {
     GameObject* g = s->_roots.back().get();
     World::DestroyNow(g);
   }
+  // The scene object itself stays (pointers to it must still answer IsValid()); what it held
+  // goes.
+  s->_roots.shrink_to_fit();
   s->_unloaded = true;
   s->_loaded = false;
   std::erase(S().loaded, s);

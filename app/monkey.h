@@ -1,0 +1,37 @@
+#pragma once
+// A monkey run (--monkey SEED): random taps, drags and keys over every scene of the game in
+// turn, for a set number of frames, with the process's memory sampled at each change of scene.
+// Once every scene has been seen twice (the warm-up: caches filled, pools grown), memory must
+// not grow by 1 % or more.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brookmere::app {
+
+class MonkeyRun {
+ public:
+  // Frames each scene is played before the next one is loaded (half a minute of play).
+  static constexpr int FRAMES_PER_SCENE = 1800;
+  static constexpr int WARM_UP_ROUNDS = 2;
+  static constexpr double MAX_GROWTH = 0.01;
+
+  MonkeyRun(uint32_t seed, int frames);
+  // Runs before every frame: starts the input at frame 0, loads the next scene and samples
+  // memory when a scene's time is up.
+  void BeforeFrame(int frame);
+  // Prints the report to stdout; 0, or 1 when memory grew too much after the warm-up (or the
+  // run was too short to tell).
+  int Finish(int framesRun);
+
+ private:
+  std::vector<std::string> _scenes;
+  uint32_t _seed;
+  int _frames;
+  int _round = 0;
+  // Memory at the end of each round (every scene played once).
+  std::vector<size_t> _roundEnds;
+};
+
+}  // namespace brookmere::app
