@@ -33,7 +33,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_WERROR=OFF \
-	  -DBM_BUILD_FUZZ=OFF -DBM_BUILD_BENCH=OFF \
+	  -DBM_BUILD_FUZZ=OFF -DBM_BUILD_BENCH=OFF -DBM_MONKEY_FRAMES=100000 \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)

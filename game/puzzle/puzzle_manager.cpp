@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
@@ -149,6 +150,19 @@ void PuzzleManager::QuickLoad() {
   doorsQt = _map->doorsQuantity();
   if (engine::Camera* cam = MainCamera()) {
     cam->transform().SetPosition(_map->ComputeCameraPosition(cam->transform()));
+    _cameraStart = cam->transform().position();
+    FrameCamera();
+  }
+  _framedScreen = {engine::Screen::width(), engine::Screen::height()};
+}
+
+void PuzzleManager::ReframeIfResized() {
+  Vector2Int screen(engine::Screen::width(), engine::Screen::height());
+  if (screen == _framedScreen) return;
+  _framedScreen = screen;
+  // Framing only moves the camera back: start again from the first position.
+  if (engine::Camera* cam = MainCamera()) {
+    cam->transform().SetPosition(_cameraStart);
     FrameCamera();
   }
 }
@@ -245,6 +259,9 @@ void PuzzleManager::IdleStep() {
 }
 
 void PuzzleManager::Update() {
+  // While the child draws, a resized window frames the island again; during the walk and the
+  // ending the camera is left to them.
+  if (_levelReady && (_gameState == EGameState::Idle || _gameState == EGameState::Drawing)) ReframeIfResized();
   if (_levelReady) switch (_gameState) {
       case EGameState::Idle: IdleStep(); break;
       case EGameState::Drawing: UpdateDrawMode(); break;

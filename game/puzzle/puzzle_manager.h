@@ -157,6 +157,8 @@ class PuzzleManager : public engine::Component {
   engine::Camera* MainCamera() const;
   void MakeCursors();
   void FrameCamera();
+  // Runs in Update: frames the island again when the screen size changed since it was framed.
+  void ReframeIfResized();
   void IdleStep();
 
   std::shared_ptr<MapData> _map;
@@ -164,6 +166,9 @@ class PuzzleManager : public engine::Component {
   int32_t doorsQt = 0;
   EGameState _gameState = EGameState::Idle;
   bool _levelReady = false;
+  // Where framing starts, and the screen size the island was last framed for.
+  engine::Vector3 _cameraStart{0, 0, 0};
+  engine::Vector2Int _framedScreen{0, 0};
 
   // Drawing.
   engine::Vector2Int _pathHeadLocation{0, 0};
