@@ -1,8 +1,9 @@
 #pragma once
 // A monkey run (--monkey SEED): random taps, drags and keys over every scene of the game in
-// turn, for a set number of frames, with the process's memory sampled at each change of scene.
-// Once every scene has been seen twice (the warm-up: caches filled, pools grown), memory must
-// not grow by 1 % or more.
+// turn, for a set number of frames, with the process's memory sampled after each round of
+// scenes. Once every scene has been seen twice (the warm-up: caches filled, pools grown), the
+// heap the game holds must not grow by 1 % or more; the resident size is reported beside it
+// (it also moves with the pages the allocator keeps).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,8 +31,12 @@ class MonkeyRun {
   uint32_t _seed;
   int _frames;
   int _round = 0;
+  struct Sample {
+    size_t heap = 0;
+    size_t resident = 0;
+  };
   // Memory at the end of each round (every scene played once).
-  std::vector<size_t> _roundEnds;
+  std::vector<Sample> _roundEnds;
 };
 
 }  // namespace brookmere::app

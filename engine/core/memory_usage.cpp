@@ -1,5 +1,6 @@
 #include "engine/core/memory_usage.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,6 +14,11 @@ size_t ResidentBytes() {
   if (!(statm >> total >> resident)) return 0;
   long page = ::sysconf(_SC_PAGESIZE);
   return resident * static_cast<size_t>(page > 0 ? page : 4096);
+}
+
+size_t HeapBytesInUse() {
+  struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 }  // namespace engine

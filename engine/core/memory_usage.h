@@ -6,5 +6,8 @@ namespace engine {
 
 // Resident set size in bytes; 0 where the system does not say.
 size_t ResidentBytes();
+// Bytes of the heap the program holds (allocated and not freed): what a leak makes grow,
+// without the pages the allocator keeps after frees.
+size_t HeapBytesInUse();
 
 }  // namespace engine
