@@ -1,10 +1,12 @@
 // The game binary: parses options, opens the platform (or runs headless) and runs the frame loop.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_start.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
@@ -37,6 +39,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
+  // One game per data folder: two would write the same save.
+  if (!engine::Storage::LockDataFolder(&error)) {
+    std::fprintf(stderr, "brookmere: %s\n", error.c_str());
+    return 1;
+  }
   engine::Device::Install(std::make_unique<engine::SystemDevice>());
   if (!o.lang.empty()) engine::Device::SetLanguageOverride(engine::SystemLanguageFromLocale(o.lang));
   vardeno::ads::AdsSettings::SetServerOverride(o.adsServer);
@@ -53,11 +60,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::PlatformConfig config;
-  config.headless = o.headless;
+  config.headless = o.headless || o.monkey;
   config.fullscreen = o.fullscreen;
   config.width = o.width;
   config.height = o.height;
-  config.audio = !o.headless;
+  config.audio = !o.headless && !o.nosound;
   if (!engine::Platform::Init(config, &error)) {
     std::fprintf(stderr, "brookmere: %s\n", error.c_str());
     if (!o.headless)
@@ -65,6 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Log::Info("Renderer: " + engine::Platform::rendererDescription());
+  for (const auto& folder : engine::Resources::ContentFolders()) engine::Log::Info("Content: " + folder.string());
   engine::Engine& eng = engine::Engine::Instance();
   vardeno::brookmere::StartGrownUps();
   std::unique_ptr<engine::InputRecorder> recorder;
@@ -78,26 +86,35 @@ int main(int argc, char** argv) {
   else
     engine::SceneManager::LoadSceneAsync(scene);
 
+  const int frames = o.monkey && o.frames < 0 ? 6000 : o.frames;
+  std::optional<app::MonkeyRun> monkey;
+  if (o.monkey) monkey.emplace(o.monkeySeed, frames);
+
   // Played live, a frame is drawn only where the screen changed, at the display's rate at most.
-  bool live = o.frames < 0;
+  bool live = frames < 0;
   engine::RenderSystem::SetRedrawOnlyChanges(live);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;
-  while (!eng.quitRequested() && !engine::Platform::quitRequested() && (o.frames < 0 || frame < o.frames)) {
+  while (!eng.quitRequested() && !engine::Platform::quitRequested() && (frames < 0 || frame < frames)) {
     engine::Platform::PumpEvents();
+    if (monkey) monkey->BeforeFrame(frame);
     // A run of a fixed number of frames steps by 1/60 s, so that screenshots are reproducible.
     float dt = 1.0f / 60.0f;
-    if (!o.headless && o.frames < 0) {
+    if (!config.headless && frames < 0) {
       auto now = Clock::now();
       dt = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3.0f);
       last = now;
     }
     eng.RunFrame(dt);
+    if (monkey && eng.quitRequested()) {
+      engine::Log::Info("Monkey: the game asked to quit at frame " + std::to_string(frame) + "; going on");
+      eng.CancelQuitRequest();
+    }
     if (live) engine::Platform::WaitForNextFrame();
     ++frame;
   }
-  int status = vardeno::brookmere::GameSceneExitStatus();
+  int status = monkey ? monkey->Finish(frame) : vardeno::brookmere::GameSceneExitStatus();
   if (recorder) recorder->Stop();
   if (!o.screenshot.empty()) {
     if (engine::Platform::SaveScreenshot(o.screenshot, &error)) {

@@ -33,6 +33,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--windowed") {
+      o.fullscreen = false;
+    } else if (a == "--nosound") {
+      o.nosound = true;
     } else if (a == "--frames") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -40,6 +44,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = "--frames needs a whole number of frames, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--monkey") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      int seed = 0;
+      if (!ParseInt(*v, &seed) || seed < 0) {
+        *error = "--monkey needs a whole number as its seed, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.monkey = true;
+      o.monkeySeed = static_cast<uint32_t>(seed);
     } else if (a == "--scene") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
@@ -124,7 +138,11 @@ std::string Usage() {
          "  --world NAME         with --level: the world's look (default World_01_Settings)\n"
          "  --input SCRIPT       replay an input script (frames counted from the first frame)\n"
          "  --record FILE        write the session's input as a script\n"
-         "  --ads-server URL     fetch house ads from URL for this run (off by default)\n";
+         "  --ads-server URL     fetch house ads from URL for this run (off by default)\n"
+         "  --windowed           start in a window (the default; overrides an earlier --fullscreen)\n"
+         "  --nosound            no sound and no music\n"
+         "  --monkey SEED        random taps, drags and keys over every scene, headless, with memory\n"
+         "                       checked (with --frames N; 6000 frames by default)\n";
 }
 
 }  // namespace brookmere::app

@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the game binary.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ struct Options {
   bool version = false;
   bool headless = false;
   bool fullscreen = false;
+  bool nosound = false;
+  // --monkey SEED: a random player over every scene (headless).
+  bool monkey = false;
+  uint32_t monkeySeed = 0;
   int frames = -1;  // run until quit
   std::string scene;
   std::string dataDir;

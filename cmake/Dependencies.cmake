@@ -1,4 +1,5 @@
-# Third-party libraries, all from Debian packages (see packages.txt).
+# Third-party libraries every part of the game uses, all from Debian packages (see
+# packages.txt). A library only one module uses is found in that module's CMakeLists.txt.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

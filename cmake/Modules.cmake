@@ -12,6 +12,7 @@ target_compile_definitions(bm_options INTERFACE
   BM_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
   BM_GENERATED_CONTENT_DIR="${PROJECT_BINARY_DIR}/content"
   BM_VERSION="${PROJECT_VERSION}"
+  BM_DATA_FROM_BIN="${BM_DATA_FROM_BIN}"
   GLM_FORCE_XYZW_ONLY=1)
 
 # bm_module(NAME DIR [DEPS...]): a static library of every .cpp under DIR.

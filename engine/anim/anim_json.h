@@ -1,13 +1,18 @@
 #pragma once
 // Small readers shared by the clip and controller JSON loaders. They throw
-// std::runtime_error with a message naming what is wrong.
+// std::runtime_error with a message naming what is wrong; a number that is not finite or
+// outside its range is logged and read as the default instead.
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 
 namespace engine::animjson {
@@ -20,15 +25,43 @@ inline std::string Lower(std::string_view s) {
   return out;
 }
 
-inline float Number(const nlohmann::json& v, const std::string& what) {
+// Any finite float by default.
+inline constexpr double NUMBER_LIMIT = std::numeric_limits<float>::max();
+
+inline float Number(const nlohmann::json& v, const std::string& what, float fallback = 0,
+                    double min = -NUMBER_LIMIT, double max = NUMBER_LIMIT) {
   if (!v.is_number()) Fail(what + " must be a number");
-  return v.get<float>();
+  double d = v.get<double>();
+  if (!std::isfinite(d) || d < min || d > max) {
+    Log::Error("Animation: " + what + " is " + v.dump() + ", outside " + std::to_string(min) + ".." +
+               std::to_string(max) + "; " + std::to_string(fallback) + " is used");
+    return fallback;
+  }
+  return static_cast<float>(d);
 }
 
-inline float NumberOr(const nlohmann::json& obj, const char* key, float fallback) {
+inline float NumberOr(const nlohmann::json& obj, const char* key, float fallback, double min = -NUMBER_LIMIT,
+                      double max = NUMBER_LIMIT) {
   auto it = obj.find(key);
   if (it == obj.end() || it->is_null()) return fallback;
-  return Number(*it, std::string("\"") + key + "\"");
+  return Number(*it, std::string("\"") + key + "\"", fallback, min, max);
+}
+
+inline int IntOr(const nlohmann::json& obj, const char* key, int fallback) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return fallback;
+  if (it->is_number_integer()) {
+    // Unsigned when above the largest signed 64-bit value.
+    bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
+                                         : it->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                               it->get<int64_t>() <= std::numeric_limits<int>::max();
+    if (fits) return it->get<int>();
+    Log::Error(std::string("Animation: \"") + key + "\" is " + it->dump() + ", not a 32-bit integer; " +
+               std::to_string(fallback) + " is used");
+    return fallback;
+  }
+  return static_cast<int>(NumberOr(obj, key, static_cast<float>(fallback), std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
 }
 
 inline bool BoolOr(const nlohmann::json& obj, const char* key, bool fallback) {

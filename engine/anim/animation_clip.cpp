@@ -10,6 +10,11 @@ namespace engine {
 using nlohmann::json;
 using namespace animjson;
 
+namespace {
+// Clip times beyond an hour are not animation, and would lose all precision in floats.
+constexpr double MAX_CLIP_SECONDS = 3600;
+}  // namespace
+
 const ClipChannel::DiscreteKey* ClipChannel::DiscreteAt(float time) const {
   if (discreteKeys.empty()) return nullptr;
   auto it = std::upper_bound(discreteKeys.begin(), discreteKeys.end(), time,
@@ -160,7 +165,7 @@ void ReadChannel(AnimationClip& clip, const json& j) {
   std::vector<float> times;
   for (const json& k : *keysIt) {
     if (!k.is_object() || !k.contains("value")) Fail("a key needs \"time\" and \"value\"");
-    times.push_back(NumberOr(k, "time", 0));
+    times.push_back(NumberOr(k, "time", 0, -MAX_CLIP_SECONDS, MAX_CLIP_SECONDS));
   }
   const std::string what = "value of channel \"" + path + "\"";
   if (prop.property == EClipProperty::Sprite) {
@@ -220,19 +225,16 @@ void AnimationClip::Read(const json& data) {
     for (const json& e : *it) {
       if (!e.is_object()) Fail("an event must be an object");
       AnimationEvent ev;
-      ev.time = NumberOr(e, "time", 0);
+      ev.time = NumberOr(e, "time", 0, -MAX_CLIP_SECONDS, MAX_CLIP_SECONDS);
       ev.functionName = StringOr(e, "function", "");
       if (ev.functionName.empty()) Fail("an event needs a \"function\"");
       ev.floatParameter = NumberOr(e, "float", 0);
-      if (auto i = e.find("int"); i != e.end() && i->is_number_integer())
-        ev.intParameter = i->get<int>();
-      else
-        ev.intParameter = static_cast<int>(NumberOr(e, "int", 0));
+      ev.intParameter = IntOr(e, "int", 0);
       ev.stringParameter = StringOr(e, "string", "");
       AddEvent(std::move(ev));
     }
   }
-  length = NumberOr(data, "length", 0);
+  length = NumberOr(data, "length", 0, -NUMBER_LIMIT, MAX_CLIP_SECONDS);
   if (length < 0) Fail("\"length\" must not be negative");
   if (length == 0) RecalculateLength();
 }

@@ -76,8 +76,9 @@ class AnimationCurve {
 
   float Evaluate(float time) const {
     if (_keys.empty()) return 0.0f;
-    if (time <= _keys.front().time) return _keys.front().value;
-    if (time >= _keys.back().time) return _keys.back().value;
+    // A NaN time compares false with every key: it reads the first key rather than past the last.
+    if (!(time > _keys.front().time)) return _keys.front().value;
+    if (!(time < _keys.back().time)) return _keys.back().value;
     auto hi = std::upper_bound(_keys.begin(), _keys.end(), time,
                                [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *hi;

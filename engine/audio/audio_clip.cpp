@@ -35,18 +35,10 @@ AudioClip* Keep(std::unique_ptr<AudioClip> clip) {
   return raw;
 }
 
-std::vector<fs::path> ContentFolders() {
-  std::vector<fs::path> out;
-  if (const char* env = std::getenv("BROOKMERE_CONTENT_DIR")) out.emplace_back(env);
-  out.emplace_back(BM_CONTENT_DIR);
-  out.emplace_back(BM_GENERATED_CONTENT_DIR);
-  return out;
-}
-
 fs::path FindClipFile(std::string_view name) {
   static const char* EXTENSIONS[] = {".ogg", ".wav"};
   std::error_code ec;
-  for (const fs::path& folder : ContentFolders())
+  for (const fs::path& folder : Resources::ContentFolders())
     for (const char* ext : EXTENSIONS) {
       fs::path candidate = folder / (std::string(name) + ext);
       if (fs::is_regular_file(candidate, ec)) return candidate;

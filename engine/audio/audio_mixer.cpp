@@ -13,11 +13,27 @@ namespace {
 
 constexpr float SILENT_DB = -80.0f;
 
+// Far louder than any mix wants; a bigger or non-finite number is a mistake in the data.
+constexpr double MAX_LINEAR_VOLUME = 16.0;
+constexpr double MAX_DB = 24.0;
+
+// The number, or 1 (full volume, logged) when it is not finite or beyond the limit.
+double Checked(const nlohmann::json& v, double limit, const std::string& where) {
+  if (!v.is_number()) throw std::runtime_error("volume of " + where + " is not a number");
+  double d = v.get<double>();
+  if (std::isfinite(d) && d <= limit) return d;
+  Log::Error("AudioMixer: volume of " + where + " is " + v.dump() + ", above " + std::to_string(limit) +
+             "; full volume is used");
+  return limit == MAX_DB ? 0.0 : 1.0;
+}
+
 float ReadVolume(const nlohmann::json& v, const std::string& where) {
-  if (v.is_number()) return std::max(0.0f, v.get<float>());
+  if (v.is_number()) return std::max(0.0f, static_cast<float>(Checked(v, MAX_LINEAR_VOLUME, where)));
   if (v.is_object()) {
-    if (v.contains("volumeDb")) return AudioMixer::DecibelsToLinear(v.at("volumeDb").get<float>());
-    if (v.contains("volume")) return std::max(0.0f, v.at("volume").get<float>());
+    if (v.contains("volumeDb"))
+      return AudioMixer::DecibelsToLinear(static_cast<float>(std::max(-1000.0, Checked(v.at("volumeDb"), MAX_DB, where))));
+    if (v.contains("volume"))
+      return std::max(0.0f, static_cast<float>(Checked(v.at("volume"), MAX_LINEAR_VOLUME, where)));
   }
   throw std::runtime_error("volume of " + where + " is not a number");
 }

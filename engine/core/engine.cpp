@@ -42,7 +42,7 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
 
   _step = EFrameStep::Update;
   _world.RunStarts();
-  _world.RunUpdates();
+  _world.RunPass(World::EPass::Update);
   RunHooks(EFrameStep::Update);
 
   _step = EFrameStep::Routines;
@@ -52,7 +52,7 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
   RunHooks(EFrameStep::Animation);
 
   _step = EFrameStep::LateUpdate;
-  _world.RunLateUpdates();
+  _world.RunPass(World::EPass::LateUpdate);
   RunHooks(EFrameStep::LateUpdate);
 
   _step = EFrameStep::Destruction;
@@ -64,7 +64,7 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
 
   _step = EFrameStep::EndOfFrame;
   _routines.ResumeEndOfFrameStep(frame);
-  _world.RunFrameEnds();
+  _world.RunPass(World::EPass::FrameEnd);
   RunHooks(EFrameStep::EndOfFrame);
 
   _routines.Collect();
@@ -80,7 +80,7 @@ void Engine::NotifyQuitting() {
   if (_quitting) return;
   _quitting = true;
   _applicationQuitting.Invoke();
-  _world.RunApplicationQuit();
+  _world.RunPass(World::EPass::ApplicationQuit);
 }
 
 void Engine::Reset() {

@@ -34,6 +34,8 @@ class Engine {
 
   void RequestQuit() { _quitRequested = true; }
   bool quitRequested() const { return _quitRequested; }
+  // Takes a quit request back (a monkey run keeps going when a random key asks to quit).
+  void CancelQuitRequest() { _quitRequested = false; }
   // Runs OnApplicationQuit on active components and raises applicationQuitting.
   void NotifyQuitting();
   bool isQuitting() const { return _quitting; }

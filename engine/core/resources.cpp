@@ -72,11 +72,27 @@ void Resources::AddRoot(const fs::path& root) {
 const std::vector<fs::path>& Resources::Roots() {
   if (!St().rootsSet) {
     St().rootsSet = true;
-    if (const char* env = std::getenv("BROOKMERE_CONTENT_DIR")) St().roots.push_back(fs::path(env) / "resources");
-    St().roots.push_back(fs::path(BM_CONTENT_DIR) / "resources");
-    St().roots.push_back(fs::path(BM_GENERATED_CONTENT_DIR) / "resources");
+    for (const fs::path& folder : ContentFolders()) St().roots.push_back(folder / "resources");
   }
   return St().roots;
+}
+
+const std::vector<fs::path>& Resources::ContentFolders() {
+  static const std::vector<fs::path> folders = [] {
+    std::vector<fs::path> out;
+    if (const char* env = std::getenv("BROOKMERE_CONTENT_DIR"); env && *env) out.emplace_back(env);
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    fs::path installed = ec ? fs::path() : (program.parent_path() / BM_DATA_FROM_BIN).lexically_normal();
+    if (!installed.empty() && fs::is_directory(installed / "resources", ec)) {
+      out.push_back(installed);
+    } else {
+      out.emplace_back(BM_CONTENT_DIR);
+      out.emplace_back(BM_GENERATED_CONTENT_DIR);
+    }
+    return out;
+  }();
+  return folders;
 }
 
 fs::path Resources::FindFile(std::string_view path, const std::vector<std::string>& extensions) {

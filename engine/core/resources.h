@@ -39,6 +39,11 @@ class Resources {
   static void SetRoots(std::vector<std::filesystem::path> roots);
   static void AddRoot(const std::filesystem::path& root);
   static const std::vector<std::filesystem::path>& Roots();
+  // The content folders (each with resources/ and sounds/ inside): $BROOKMERE_CONTENT_DIR
+  // when set, then the installed data folder when the program runs from an installation
+  // (<bin>/BM_DATA_FROM_BIN), else the source tree's content and the build tree's generated
+  // content.
+  static const std::vector<std::filesystem::path>& ContentFolders();
 
   // The first existing file for the path with one of the extensions (empty when none).
   static std::filesystem::path FindFile(std::string_view path, const std::vector<std::string>& extensions);

@@ -25,7 +25,10 @@ struct Registered {
 
 struct SceneState {
   std::vector<Registered> registry;
-  std::deque<std::unique_ptr<Scene>> allScenes;  // never freed, so Scene* stays valid
+  std::deque<std::unique_ptr<Scene>> allScenes;
+  // Unloaded scenes, freed at the start of the next frame's scene step once no pending
+  // operation names them: a scene loaded again and again must not cost memory each time.
+  std::vector<Scene*> retired;
   std::vector<Scene*> loaded;                    // loaded and loading, in load order
   Scene* active = nullptr;
   Scene* building = nullptr;
@@ -153,6 +156,9 @@ void SceneManager::UnloadNow(Scene* s) {
     GameObject* g = s->_roots.back().get();
     World::DestroyNow(g);
   }
+  // The scene object itself stays (pointers to it must still answer IsValid()); what it held
+  // goes.
+  s->_roots.shrink_to_fit();
   s->_unloaded = true;
   s->_loaded = false;
   std::erase(S().loaded, s);
@@ -163,6 +169,23 @@ void SceneManager::UnloadNow(Scene* s) {
       break;
     }
   S().unloadedEvent.Invoke(s);
+  S().retired.push_back(s);
+}
+
+void SceneManager::FreeRetired() {
+  SceneState& st = S();
+  std::erase_if(st.retired, [&st](Scene* s) {
+    for (const PendingOp& p : st.pending)
+      if (p.scene == s) return false;
+    std::erase_if(st.allScenes, [s](const std::unique_ptr<Scene>& owned) { return owned.get() == s; });
+    return true;
+  });
+}
+
+Scene* SceneManager::GetSceneByHandle(int handle) {
+  for (const auto& s : S().allScenes)
+    if (s->_handle == handle && !s->_unloaded) return s.get();
+  return nullptr;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
@@ -208,6 +231,7 @@ Scene* SceneManager::SetCreationScene(Scene* scene) {
 bool SceneManager::IsLoading() { return !S().pending.empty(); }
 
 void SceneManager::ProcessFrame() {
+  FreeRetired();
   if (S().pending.empty()) return;
   PendingOp& p = S().pending.front();
   if (p.kind == PendingOp::EKind::Unload) {
@@ -269,6 +293,7 @@ void SceneManager::Reset() {
   s.persistent = nullptr;
   s.templates = nullptr;
   s.allScenes.clear();
+  s.retired.clear();
   s.loadedEvent.Clear();
   s.unloadedEvent.Clear();
 }

@@ -49,6 +49,7 @@ class Scene {
 struct AsyncOperation {
   bool isDone = false;
   float progress = 0;
+  // Good until the scene is unloaded; SceneManager::GetSceneByHandle answers after that.
   Scene* scene = nullptr;
 };
 
@@ -67,6 +68,10 @@ class SceneManager {
   static int sceneCount();
   static Scene* GetSceneAt(int index);
   static Scene* GetSceneByName(const std::string& name);
+  // The scene of that handle while it exists and is not unloaded; none after. A Scene* is
+  // only good until its scene is unloaded (the object is freed at the next frame's scene
+  // step); hold the handle to ask later.
+  static Scene* GetSceneByHandle(int handle);
   static Scene* GetActiveScene();
   static bool SetActiveScene(Scene* scene);
 
@@ -99,6 +104,7 @@ class SceneManager {
  private:
   static Scene* MakeScene(const std::string& name, int buildIndex, bool loaded);
   static void UnloadNow(Scene* scene);
+  static void FreeRetired();
 };
 
 }  // namespace engine

@@ -1,7 +1,12 @@
 #include "engine/core/storage.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <cstdlib>
@@ -76,16 +81,49 @@ std::vector<fs::path> Storage::ListDirectory(const fs::path& path) {
   return out;
 }
 
-std::optional<std::vector<uint8_t>> Storage::ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+std::optional<std::vector<uint8_t>> Storage::ReadFile(const fs::path& path, std::string* error, size_t maxBytes) {
+  auto fail = [&](const std::string& what) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = what;
+    return std::nullopt;
+  };
+  // Non-blocking so that opening a FIFO does not wait for a writer; the flag is irrelevant
+  // for the regular files actually read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(path.string() + ": " + std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(path.string() + ": " + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return fail(path.string() + " is not a regular file");
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    return fail(path.string() + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+                std::to_string(maxBytes) + " read at most");
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(info.st_size));
+  size_t got = 0;
+  for (;;) {
+    // One byte more than the size found, so a file that grew is seen.
+    if (got == data.size()) {
+      if (data.size() >= maxBytes + 1) return fail(path.string() + " grew past " + std::to_string(maxBytes) + " bytes");
+      data.resize(std::min(maxBytes + 1, std::max<size_t>(data.size() * 2, 4096)));
+    }
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot read " + path.string() + ": " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > maxBytes) return fail(path.string() + " grew past " + std::to_string(maxBytes) + " bytes");
+  data.resize(got);
   return data;
 }
 
-std::optional<std::string> Storage::ReadText(const fs::path& path) {
-  auto bytes = ReadFile(path);
+std::optional<std::string> Storage::ReadText(const fs::path& path, std::string* error, size_t maxBytes) {
+  auto bytes = ReadFile(path, error, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }
@@ -97,9 +135,11 @@ bool Storage::WriteFileAtomic(const fs::path& path, const void* data, size_t siz
   };
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  // A name of its own (process and a counter), so two writers never share a temporary file.
+  static std::atomic<uint64_t> counter{0};
   fs::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  tmp += std::string(TEMP_MARK) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create " + tmp.string());
   const char* p = static_cast<const char*>(data);
   size_t left = size;
@@ -138,6 +178,80 @@ bool Storage::WriteTextAtomic(const fs::path& path, std::string_view text, std::
   return WriteFileAtomic(path, text.data(), text.size(), error);
 }
 
+int Storage::RemoveStaleTemporaries(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    if (it->path().filename().string().find(TEMP_MARK) == std::string::npos) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) {
+      Log::Info("Storage: removed " + it->path().string() + ", left by an interrupted write");
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+bool Storage::KeepAside(const fs::path& path, std::string* error) {
+  fs::path aside = path;
+  aside += ".damaged";
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
+    if (error) *error = "cannot move " + path.string() + " to " + aside.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct FolderLock {
+  int fd = -1;
+  fs::path folder;
+};
+
+FolderLock& Lock() {
+  static FolderLock lock;
+  return lock;
+}
+
+}  // namespace
+
+bool Storage::LockDataFolder(std::string* error) {
+  FolderLock& lock = Lock();
+  const fs::path& folder = PersistentDataPath();
+  if (lock.fd >= 0 && lock.folder == folder) return true;
+  UnlockDataFolder();
+  fs::path file = folder / LOCK_FILE;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int why = errno;
+    ::close(fd);
+    if (error) {
+      *error = why == EWOULDBLOCK ? "another Brookmere is already using the data folder " + folder.string()
+                                  : "cannot lock " + file.string() + ": " + std::strerror(why);
+    }
+    return false;
+  }
+  lock.fd = fd;
+  lock.folder = folder;
+  // Nobody else writes here now: whatever temporary file is left was left by a killed writer.
+  RemoveStaleTemporaries(folder);
+  return true;
+}
+
+void Storage::UnlockDataFolder() {
+  FolderLock& lock = Lock();
+  if (lock.fd >= 0) ::close(lock.fd);
+  lock.fd = -1;
+  lock.folder.clear();
+}
+
 // ---- preferences ----
 
 namespace {
@@ -158,12 +272,19 @@ nlohmann::json& Values() {
     s.loaded = true;
     s.values = nlohmann::json::object();
     fs::path file = Storage::PersistentDataPath() / Preferences::FILE_NAME;
-    if (auto text = Storage::ReadText(file)) {
-      nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-      if (j.is_object())
-        s.values = std::move(j);
-      else
-        Log::Warning("Preferences: " + file.string() + " is damaged; starting with no stored values");
+    if (!Storage::Exists(file)) return s.values;
+    std::string error;
+    std::optional<std::string> text = Storage::ReadText(file, &error);
+    nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (j.is_object()) {
+      s.values = std::move(j);
+    } else {
+      if (text) error = file.string() + " is damaged";
+      // Kept aside so that the next Save() does not overwrite it unseen.
+      std::string asideError;
+      bool kept = Storage::KeepAside(file, &asideError);
+      Log::Error("Preferences: " + error + "; " +
+                 (kept ? "kept as " + file.string() + ".damaged" : asideError) + "; starting with no stored values");
     }
   }
   return s.values;

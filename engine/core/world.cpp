@@ -136,41 +136,19 @@ void World::RunStarts() {
   _pendingStart.clear();
 }
 
-void World::RunUpdates() {
+void World::RunPass(EPass pass) {
+  // Quitting reaches every live component; the frame's passes only the started, enabled ones.
+  static constexpr void (Component::*HOOKS[])() = {&Component::Update, &Component::LateUpdate, &Component::OnFrameEnd,
+                                                   &Component::OnApplicationQuit};
+  const auto hook = HOOKS[static_cast<size_t>(pass)];
+  const bool everyone = pass == EPass::ApplicationQuit;
   ++_iterating;
+  // Components added during the pass wait for the next one.
   size_t n = _live.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = _live[i];
-    if (c && c->_started && c->_enableNotified) c->Update();
+    if (c && (everyone || (c->_started && c->_enableNotified))) (c->*hook)();
   }
-  --_iterating;
-}
-
-void World::RunLateUpdates() {
-  ++_iterating;
-  size_t n = _live.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _live[i];
-    if (c && c->_started && c->_enableNotified) c->LateUpdate();
-  }
-  --_iterating;
-}
-
-void World::RunFrameEnds() {
-  ++_iterating;
-  size_t n = _live.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _live[i];
-    if (c && c->_started && c->_enableNotified) c->OnFrameEnd();
-  }
-  --_iterating;
-}
-
-void World::RunApplicationQuit() {
-  ++_iterating;
-  size_t n = _live.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = _live[i]) c->OnApplicationQuit();
   --_iterating;
 }
 

@@ -27,10 +27,9 @@ class World {
   static void DestroyComponentNow(Component* c);
 
   void RunStarts();
-  void RunUpdates();
-  void RunLateUpdates();
-  void RunFrameEnds();
-  void RunApplicationQuit();
+  // The hooks called on every live component, in the update list's order, by RunPass.
+  enum class EPass { Update, LateUpdate, FrameEnd, ApplicationQuit };
+  void RunPass(EPass pass);
   // Drops emptied slots of the update list; only between passes.
   void Compact();
 

@@ -3,10 +3,9 @@
 // object is active; its shape follows its object's transform (position, rotation, scale).
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/enabled_list.h"
 #include "engine/core/ray.h"
 #include "engine/physics/bounds.h"
+#include "engine/physics/registered_collider.h"
 
 namespace engine {
 
@@ -24,13 +23,10 @@ struct RaycastHit {
   GameObject* gameObject() const;
 };
 
-class Collider : public Component {
+class Collider : public RegisteredCollider<Collider> {
  public:
   Collider() = default;
   Collider(const Collider& other) = default;
-  ~Collider() override;
-
-  bool isTrigger = false;
 
   // World-space box around the shape.
   virtual Bounds bounds() const = 0;
@@ -42,17 +38,6 @@ class Collider : public Component {
   // The shape alone, whether or not the collider takes part in queries. The ray's direction
   // is unit length.
   virtual bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
-
-  // Colliders taking part in queries, in the order they were enabled.
-  static const std::vector<Collider*>& registered();
-
-  // Joins the queries: runs whenever the collider becomes enabled and active.
-  void OnEnable() override;
-  // Leaves the queries: runs whenever the collider stops being enabled and active.
-  void OnDisable() override;
-
- private:
-  EnabledList<Collider>::Slot _slot;
 };
 
 }  // namespace engine

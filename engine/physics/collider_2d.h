@@ -3,9 +3,8 @@
 // x and y, its turn about z and its x and y scale). For 3D rays they lie at the object's z.
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/enabled_list.h"
 #include "engine/physics/bounds.h"
+#include "engine/physics/registered_collider.h"
 
 namespace engine {
 
@@ -24,15 +23,13 @@ struct RaycastHit2D {
   explicit operator bool() const { return collider != nullptr; }
 };
 
-class Collider2D : public Component {
+class Collider2D : public RegisteredCollider<Collider2D> {
  public:
   Collider2D() = default;
   Collider2D(const Collider2D& other) = default;
-  ~Collider2D() override;
 
   // Local shift of the shape from its object's origin.
   Vector2 offset{0, 0};
-  bool isTrigger = false;
 
   // World-space box around the shape; flat in z, at the object's z.
   virtual Bounds bounds() const = 0;
@@ -44,17 +41,6 @@ class Collider2D : public Component {
                             RaycastHit2D& hit) const = 0;
   // The plane of the shape for 3D rays.
   float planeZ() const;
-
-  // Colliders taking part in queries, in the order they were enabled.
-  static const std::vector<Collider2D*>& registered();
-
-  // Joins the queries: runs whenever the collider becomes enabled and active.
-  void OnEnable() override;
-  // Leaves the queries: runs whenever the collider stops being enabled and active.
-  void OnDisable() override;
-
- private:
-  EnabledList<Collider2D>::Slot _slot;
 };
 
 }  // namespace engine

@@ -136,6 +136,16 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     return true;
   }
 
+  // Without a display SDL would fall back to drawing offscreen, unseen, for ever; a video
+  // driver asked for by name (offscreen for screenshots) is taken as meant.
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+    if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;

@@ -86,11 +86,8 @@ bool ByteReader::ReadPrimitive(EPrimitiveType type, Primitive& out, std::string&
     case EPrimitiveType::Boolean: {
       uint8_t b = 0;
       if (!ReadByte(b, error)) return false;
-      if (b > 1) {
-        error = "Boolean byte " + std::to_string(b) + " is neither 0 nor 1" + AtOffset(start);
-        return false;
-      }
-      out = Primitive::Boolean(b == 1);
+      // Any byte but 0 is true, as .NET's own reader takes it.
+      out = Primitive::Boolean(b != 0);
       return true;
     }
     case EPrimitiveType::Char: {

@@ -98,14 +98,14 @@ bool PlayerSave::Load() {
   };
   std::error_code ec;
   auto size = std::filesystem::file_size(file, ec);
-  if (ec) return fail(ec.message());
   // Checked before the file is read into memory.
-  if (size > save_format::MAX_FILE_BYTES) {
+  if (!ec && size > save_format::MAX_FILE_BYTES) {
     return fail("the file is " + std::to_string(size) + " bytes; a save is at most " +
                 std::to_string(save_format::MAX_FILE_BYTES));
   }
-  std::optional<std::vector<uint8_t>> bytes = engine::Storage::ReadFile(file);
-  if (!bytes) return fail("the file cannot be opened");
+  std::string readError;
+  std::optional<std::vector<uint8_t>> bytes = engine::Storage::ReadFile(file, &readError, save_format::MAX_FILE_BYTES);
+  if (!bytes) return fail(readError);
 
   GlobalGameSettings* catalogue = GlobalGameSettings::instance();
   std::vector<int32_t> levelsPerWorld;
@@ -118,6 +118,14 @@ bool PlayerSave::Load() {
 
   std::unique_ptr<PlayerSave> save(new PlayerSave());
   save->data = std::move(contents->data);
+  // A set the costume catalogue no longer has (or never had) is worn as the default one.
+  const int32_t sets = CostumeSettings::instance()->panoplieCount();
+  for (int32_t& index : contents->panoplieSaved) {
+    if (index < sets || index == 0) continue;
+    engine::Log::Warning("PlayerSave: costume set " + std::to_string(index) + " is not in the catalogue; " +
+                         "the default set is worn");
+    index = 0;
+  }
   CostumeSettings::PlayerSettings::panoplieSaved = contents->panoplieSaved;
   CostumeSettings::PlayerSettings::isInventoryNotication = contents->inventory;
   catalogue->wasIntroductionDisplayed = contents->intro;
@@ -131,9 +139,19 @@ bool PlayerSave::Load() {
   return true;
 }
 
-void PlayerSave::LoadOrCreat() {
+void PlayerSave::LoadOrCreat(EUnreadable unreadable) {
   State().lastLoadError.clear();
-  if (!(Exist() && Load())) _instance = Fresh();
+  bool loaded = false;
+  if (Exist() && !(loaded = Load()) && unreadable == EUnreadable::KeepAside) {
+    // Moved out of the way so that the fresh save written next does not overwrite the progress
+    // it may still hold.
+    std::string error;
+    if (engine::Storage::KeepAside(path(), &error))
+      engine::Log::Warning("PlayerSave: the unreadable save is kept as " + path() + ".damaged");
+    else
+      engine::Log::Error("PlayerSave: " + error);
+  }
+  if (!loaded) _instance = Fresh();
   CostumeSettings::LoadPlayerData();
 }
 

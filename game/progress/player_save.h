@@ -49,9 +49,12 @@ class PlayerSave {
   // Forgets the object in memory.
   static void SetPath(const std::string& file);
 
-  // Loads the file when there is a readable one, else makes a fresh save (not written);
-  // then rebuilds the costume unlocks from the collected gifts.
-  static void LoadOrCreat();
+  // Loads the file when there is a readable one, else makes a fresh save (not written); an
+  // unreadable file is logged and, for the game, renamed to "<file>.damaged" first, so that the
+  // next save does not overwrite it unseen. Then rebuilds the costume unlocks from the
+  // collected gifts.
+  enum class EUnreadable { KeepAside, LeaveInPlace };
+  static void LoadOrCreat(EUnreadable unreadable = EUnreadable::KeepAside);
   static bool Exist();
   // Writes the whole save next to the file, flushes it and renames it over the old one, so
   // the file on disk is always the old save or the new one. False (and an error in the log)

@@ -19,9 +19,11 @@ CostumeSettings::PanopliePart ReadCostume(const nlohmann::json& level) {
   part.panoplieName = StringOr(*it, "panoplieName");
   if (auto p = it->find("part"); p != it->end()) {
     if (p->is_number_integer()) {
-      int v = p->get<int>();
-      if (v < 0 || v >= PART_COUNT) throw std::runtime_error("costume.part: out of 0..8");
-      part.part = static_cast<EPart>(v);
+      // Compared before narrowing, so 2^32 is not part 0.
+      if (p->is_number_unsigned() ? p->get<uint64_t>() >= uint64_t{PART_COUNT}
+                                  : (p->get<int64_t>() < 0 || p->get<int64_t>() >= PART_COUNT))
+        throw std::runtime_error("costume.part: out of 0..8");
+      part.part = static_cast<EPart>(p->get<int>());
     } else if (!p->is_string() || !ParsePart(p->get<std::string>(), &part.part)) {
       throw std::runtime_error("costume.part: unknown part " + p->dump());
     }

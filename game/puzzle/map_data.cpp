@@ -257,8 +257,11 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
       candidates.emplace_back(x, y);
     }
   if (candidates.empty()) return;
-  // Decoration need not repeat between loads: a clock-seeded shuffle.
-  engine::RandomGenerator rng(static_cast<uint32_t>(engine::Time::realtimeSinceStartup() * 1000.0) ^ 0x9E3779B9u);
+  // The shuffle is seeded from the shared generator, which the level's names seeded, so a level
+  // is always decorated the same way; reading the state without drawing leaves every later
+  // draw as it was.
+  const engine::RandomGenerator::State shared = engine::Random::Global().state();
+  engine::RandomGenerator rng(shared.x ^ shared.y ^ shared.z ^ shared.w ^ 0x9E3779B9u);
   for (size_t i = candidates.size(); i > 1; --i) std::swap(candidates[i - 1], candidates[static_cast<size_t>(rng.Range(0, static_cast<int>(i)))]);
   std::vector<Vector2Int> queue = candidates;
   size_t head = 0;

@@ -42,9 +42,12 @@ bool PuzzleManager::GetKeyDown(EKeyCode key) {
       if (k == key) return true;
   if (!Input::GetKeyDown(key) && !Input::GetKey(key)) return false;
   double now = engine::Time::time();
-  if (key == _lastKey && now != _lastTimeKey && now <= _lastTimeKey + TIME_BETWEEN_SAME_INPUT) return false;
-  _lastKey = key;
-  _lastTimeKey = now;
+  // The delay holds for each key on its own: two arrows held together must not take turns
+  // and grow the path every frame.
+  auto last = _lastTimeByKey.find(key);
+  if (last != _lastTimeByKey.end() && now != last->second && now <= last->second + TIME_BETWEEN_SAME_INPUT)
+    return false;
+  _lastTimeByKey[key] = now;
   return true;
 }
 

@@ -183,11 +183,13 @@ engine::Routine PuzzleManager::IntroZoom() {
   engine::Ref<engine::Camera> camera(cam);
   const float F = cam->fieldOfView, k = fieldOfViewAnimationMaxCoef, d = animationFieldOfViewDuration;
   cam->fieldOfView = k * F;
+  _restFieldOfView = F;
   for (float t = 0; camera && t < d; t += engine::Time::deltaTime()) {
     camera->fieldOfView = k * F + (F - k * F) * std::clamp(tools::Tween::OutQuad(t / d, 3), 0.0f, 1.0f);
     co_await engine::WaitFrame{};
   }
   if (camera) camera->fieldOfView = F;
+  _restFieldOfView = 0;
 }
 
 engine::Routine PuzzleManager::Win() {

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
@@ -168,6 +169,19 @@ void PuzzleManager::QuickLoad() {
   doorsQt = _map->doorsQuantity();
   if (engine::Camera* cam = MainCamera()) {
     cam->transform().SetPosition(_map->ComputeCameraPosition(cam->transform()));
+    _cameraStart = cam->transform().position();
+    FrameCamera();
+  }
+  _framedScreen = {engine::Screen::width(), engine::Screen::height()};
+}
+
+void PuzzleManager::ReframeIfResized() {
+  Vector2Int screen(engine::Screen::width(), engine::Screen::height());
+  if (screen == _framedScreen) return;
+  _framedScreen = screen;
+  // Framing only moves the camera back: start again from the first position.
+  if (engine::Camera* cam = MainCamera()) {
+    cam->transform().SetPosition(_cameraStart);
     FrameCamera();
   }
 }
@@ -181,6 +195,9 @@ void PuzzleManager::FrameCamera() {
   int yMin = engine::RoundToInt(l.yMin), yMax = engine::RoundToInt(l.yMax);
   Vector2Int c(engine::RoundToInt((l.xMin + l.xMax) * 0.5f), engine::RoundToInt((l.yMin + l.yMax) * 0.5f));
   engine::Transform& t = cam->transform();
+  // Framed for the resting field of view, even in the middle of the intro zoom.
+  const float animated = cam->fieldOfView;
+  if (_restFieldOfView > 0) cam->fieldOfView = _restFieldOfView;
   // Bounded, so a camera that can never see the island does not hang the scene.
   constexpr int MAX_STEPS = 100000;
   auto back = [&](const Vector3& p, auto outside) {
@@ -191,6 +208,7 @@ void PuzzleManager::FrameCamera() {
   back(_map->CoordonateToWorldPosition(xMax, c.y) + Vector3(1, 0, 0), [](Vector3 v) { return v.x > 1; });
   back(_map->CoordonateToWorldPosition(c.x, yMax) + Vector3(0, 0, 2), [](Vector3 v) { return v.y > 1; });
   back(_map->CoordonateToWorldPosition(c.x, yMin) + Vector3(0, 0, -3), [](Vector3 v) { return v.y < 0; });
+  cam->fieldOfView = animated;
 }
 
 void PuzzleManager::GenerateLevel() {
@@ -253,6 +271,9 @@ void PuzzleManager::IdleStep() {
 }
 
 void PuzzleManager::Update() {
+  // While the child draws, a resized window frames the island again; during the walk and the
+  // ending the camera is left to them.
+  if (_levelReady && (_gameState == EGameState::Idle || _gameState == EGameState::Drawing)) ReframeIfResized();
   if (_levelReady) switch (_gameState) {
       case EGameState::Idle:
         PressMoleDirectly();

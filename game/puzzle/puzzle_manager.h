@@ -4,6 +4,7 @@
 // through a small state machine. Scene flow (rewards, next level, moles, music) grows on
 // this same class.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -221,6 +222,8 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   engine::Camera* MainCamera() const;
   void MakeCursors();
   void FrameCamera();
+  // Runs in Update: frames the island again when the screen size changed since it was framed.
+  void ReframeIfResized();
   void IdleStep();
   // Wake steps that read the level selection and the save; false when nothing can be played.
   bool TakeSelection();
@@ -249,6 +252,11 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   int32_t doorsQt = 0;
   EGameState _gameState = EGameState::Idle;
   bool _levelReady = false;
+  // Where framing starts, and the screen size the island was last framed for.
+  engine::Vector3 _cameraStart{0, 0, 0};
+  // The field of view the intro zoom comes back to, while it runs (0 otherwise).
+  float _restFieldOfView = 0;
+  engine::Vector2Int _framedScreen{0, 0};
 
   // Drawing.
   engine::Vector2Int _pathHeadLocation{0, 0};
@@ -260,8 +268,8 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   std::vector<engine::EKeyCode> _fakeInputs;
   bool _hasFakeInputs = false;
   std::vector<engine::EKeyCode> _tmpInputs;
-  engine::EKeyCode _lastKey = engine::EKeyCode::None;
-  double _lastTimeKey = -1;
+  // When each key was last accepted.
+  std::map<engine::EKeyCode, double> _lastTimeByKey;
   bool _keyboardThisFrame = false;
   std::vector<engine::Ref<engine::MeshRenderer>> _cursorRenderers;
   engine::Ref<vardeno::tools::SoundEmitter> _soundEmitter;

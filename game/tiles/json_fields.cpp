@@ -1,7 +1,11 @@
 #include "game/tiles/json_fields.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+
+#include "engine/core/log.h"
 
 namespace vardeno::brookmere::data {
 
@@ -34,7 +38,7 @@ engine::Color ReadColor(const nlohmann::json& value, std::string_view field) {
     float c[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < value.size(); ++i) {
       if (!value[i].is_number()) Bad(field, "colour components must be numbers");
-      c[i] = value[i].get<float>();
+      c[i] = ReadFloat(value[i], field, c[i], 0, 1);
     }
     return {c[0], c[1], c[2], c[3]};
   }
@@ -67,17 +71,31 @@ engine::Color ColorOr(const nlohmann::json& obj, const char* field, engine::Colo
   auto it = obj.find(field);
   return it == obj.end() ? fallback : ReadColor(*it, field);
 }
-float FloatOr(const nlohmann::json& obj, const char* field, float fallback) {
+float ReadFloat(const nlohmann::json& value, std::string_view field, float fallback, double min, double max) {
+  if (!value.is_number()) Bad(field, "must be a number");
+  double d = value.get<double>();
+  if (std::isfinite(d) && d >= min && d <= max) return static_cast<float>(d);
+  engine::Log::Error(std::string(field) + " is " + value.dump() + ", outside " + std::to_string(min) + ".." +
+                     std::to_string(max) + "; " + std::to_string(fallback) + " is used");
+  return fallback;
+}
+float FloatOr(const nlohmann::json& obj, const char* field, float fallback, double min, double max) {
   auto it = obj.find(field);
   if (it == obj.end()) return fallback;
-  if (!it->is_number()) Bad(field, "must be a number");
-  return it->get<float>();
+  return ReadFloat(*it, field, fallback, min, max);
 }
-int IntOr(const nlohmann::json& obj, const char* field, int fallback) {
+int IntOr(const nlohmann::json& obj, const char* field, int fallback, int min, int max) {
   auto it = obj.find(field);
   if (it == obj.end()) return fallback;
   if (!it->is_number_integer()) Bad(field, "must be an integer");
-  return it->get<int>();
+  // Compared as 64-bit (unsigned above the signed range) before any narrowing.
+  bool inRange = it->is_number_unsigned() ? it->get<uint64_t>() <= static_cast<uint64_t>(std::max(max, 0)) &&
+                                                 it->get<uint64_t>() >= static_cast<uint64_t>(std::max(min, 0))
+                                          : it->get<int64_t>() >= min && it->get<int64_t>() <= max;
+  if (inRange) return it->get<int>();
+  engine::Log::Error(std::string(field) + " is " + it->dump() + ", outside " + std::to_string(min) + ".." +
+                     std::to_string(max) + "; " + std::to_string(fallback) + " is used");
+  return fallback;
 }
 bool BoolOr(const nlohmann::json& obj, const char* field, bool fallback) {
   auto it = obj.find(field);
@@ -95,7 +113,8 @@ engine::Vector3 Vector3Or(const nlohmann::json& obj, const char* field, engine::
   auto it = obj.find(field);
   if (it == obj.end()) return fallback;
   if (!it->is_array() || it->size() != 3) Bad(field, "must be [x, y, z]");
-  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  return {ReadFloat((*it)[0], field, fallback.x), ReadFloat((*it)[1], field, fallback.y),
+          ReadFloat((*it)[2], field, fallback.z)};
 }
 
 std::string ColorHex(const engine::Color& c) {

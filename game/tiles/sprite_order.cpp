@@ -12,9 +12,10 @@
 namespace vardeno::brookmere {
 
 void SimpleSpriteOrderSettings::Read(const nlohmann::json& data) {
+  // Bounded so that an order (position x unit x direction) stays well inside an int.
   computeAlongAxis = data::IntOr(data, "computeAlongAxis", 2);
-  spriteOrderByUnit = data::FloatOr(data, "spriteOrderByUnit", 100);
-  computeAlongDirection = data::IntOr(data, "computeAlongDirection", -1);
+  spriteOrderByUnit = data::FloatOr(data, "spriteOrderByUnit", 100, -10000, 10000);
+  computeAlongDirection = data::IntOr(data, "computeAlongDirection", -1, -100, 100);
 }
 
 int SimpleSpriteOrderSettings::Order(const engine::Vector3& p) const {

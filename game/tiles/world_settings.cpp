@@ -50,7 +50,7 @@ PathData ReadPath(const nlohmann::json& obj, const char* field) {
   if (auto pts = it->find("path"); pts != it->end())
     for (const auto& v : *pts) {
       if (!v.is_array() || v.size() != 3) throw std::runtime_error(std::string(field) + ".path: points are [x, y, z]");
-      p.path.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+      p.path.emplace_back(ReadFloat(v[0], "path", 0), ReadFloat(v[1], "path", 0), ReadFloat(v[2], "path", 0));
     }
   p.pathIDToPlayEvent = IntOr(*it, "pathIDToPlayEvent", 0);
   return p;
@@ -62,10 +62,11 @@ Fx ReadFx(const nlohmann::json& j) {
   f.randomMirrorX = BoolOr(j, "randomMirrorX", false);
   f.isHorizontalBuildboard = BoolOr(j, "isHorizontalBuildboard", false);
   f.size = FloatOr(j, "size", 0.1f);
-  f.quantityForTenTiles = IntOr(j, "quantityForTenTiles", 5);
+  // The props loop makes (cells / 10) x this many attempts.
+  f.quantityForTenTiles = IntOr(j, "quantityForTenTiles", 5, 0, Fx::MAX_PROPS_FOR_TEN_TILES);
   if (auto it = j.find("scale"); it != j.end()) {
     if (it->is_number()) {
-      f.scale.min = f.scale.max = it->get<float>();
+      f.scale.min = f.scale.max = ReadFloat(*it, "scale", 1);
     } else {
       f.scale.min = FloatOr(*it, "min", 1);
       f.scale.max = FloatOr(*it, "max", f.scale.min);

@@ -71,6 +71,8 @@ struct Fx {
   bool isHorizontalBuildboard = false;
   float size = 0.1f;
   int32_t quantityForTenTiles = 5;
+  // Read from data in 0..MAX_PROPS_FOR_TEN_TILES.
+  static constexpr int32_t MAX_PROPS_FOR_TEN_TILES = 100;
   MinMaxValue scale;
   std::vector<engine::Color> colors;
 };

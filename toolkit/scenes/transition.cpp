@@ -167,8 +167,12 @@ engine::Routine Transition::LoadScene(WaitCondition waitFor, std::vector<std::st
     auto mode = i == 0 ? engine::ELoadSceneMode::Single : engine::ELoadSceneMode::Additive;
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(names[i], mode);
     if (!op || !op->scene) continue;  // an unknown name: the engine has reported it
-    engine::Scene* scene = op->scene;
-    co_await engine::WaitUntil{[scene] { return scene->isLoaded() || !scene->IsValid(); }};
+    // By handle: a scene unloaded before it finished loading is freed.
+    int handle = op->scene->handle();
+    co_await engine::WaitUntil{[handle] {
+      engine::Scene* scene = engine::SceneManager::GetSceneByHandle(handle);
+      return !scene || scene->isLoaded();
+    }};
   }
 
   Announce(TransitionState::Loading);

@@ -58,9 +58,9 @@ int OpenSave(const std::string& file, bool missingIsFresh) {
   if (!exists && !missingIsFresh) return Failed(file + ": no such file");
   PlayerSave::SetPath(file);
   {
-    // The reason is printed below, once.
+    // The reason is printed below, once; the tool changes nothing in a file it cannot read.
     engine::LogCapture quiet;
-    PlayerSave::LoadOrCreat();
+    PlayerSave::LoadOrCreat(PlayerSave::EUnreadable::LeaveInPlace);
   }
   if (!PlayerSave::lastLoadError().empty())
     return Failed(file + " cannot be read: " + PlayerSave::lastLoadError() + "; nothing was changed");

@@ -1,6 +1,7 @@
-// brookmere-sfx: renders the game's sounds into content/sounds/.
-//   brookmere-sfx [--out DIR] [--only NAME] [--wav]
+// brookmere-sfx: renders the game's sounds into a folder.
+//   brookmere-sfx (--out DIR | --content) [--only NAME] [--wav]
 // Effects are written as 48 kHz 16-bit WAV; the long loops as Ogg Vorbis (--wav: WAV too).
+// The committed sounds in content/sounds/ are replaced only when --content asks for it.
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -12,22 +13,42 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const char* USAGE =
+    "usage: brookmere-sfx (--out DIR | --content) [--only NAME] [--wav]\n"
+    "  --out DIR    write the sounds into DIR (made if missing)\n"
+    "  --content    replace the game's committed sounds in " BM_CONTENT_DIR "/sounds\n"
+    "  --only NAME  only the sound of that name\n"
+    "  --wav        loops as WAV too, not Ogg Vorbis\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  fs::path out = fs::path(BM_CONTENT_DIR) / "sounds";
+  fs::path out;
   std::string only;
   bool wavOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--out" && i + 1 < argc) {
+    if (a == "--help" || a == "-h") {
+      std::cout << USAGE;
+      return 0;
+    } else if (a == "--out" && i + 1 < argc) {
       out = argv[++i];
+    } else if (a == "--content") {
+      out = fs::path(BM_CONTENT_DIR) / "sounds";
     } else if (a == "--only" && i + 1 < argc) {
       only = argv[++i];
     } else if (a == "--wav") {
       wavOnly = true;
     } else {
-      std::cerr << "usage: brookmere-sfx [--out DIR] [--only NAME] [--wav]\n";
+      std::cerr << "brookmere-sfx: unknown option " << a << "\n" << USAGE;
       return 2;
     }
+  }
+  if (out.empty()) {
+    std::cerr << "brookmere-sfx: say where the sounds go\n" << USAGE;
+    return 2;
   }
   std::error_code ec;
   fs::create_directories(out, ec);

@@ -1,3 +1,6 @@
+#include <functional>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_clip.h"
@@ -107,6 +110,43 @@ TEST(AnimationCurve, InterpolatesLinearlyConstantlyAndSmoothly) {
   EXPECT_GT(tangents.Evaluate(0.1f), 0.1f);
   EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(3), 0.0f);
   EXPECT_FLOAT_EQ(AnimationCurve::Constant(0, 1, 7).Evaluate(0.3f), 7.0f);
+}
+
+TEST(AnimationCurve, TimesThatAreNotNumbersStayWithinTheKeys) {
+  const AnimationCurve curve = AnimationCurve::Linear(0, 1, 2, 5);
+  EXPECT_FLOAT_EQ(curve.Evaluate(std::numeric_limits<float>::quiet_NaN()), 1.0f);
+  EXPECT_FLOAT_EQ(curve.Evaluate(std::numeric_limits<float>::infinity()), 5.0f);
+  EXPECT_FLOAT_EQ(curve.Evaluate(-std::numeric_limits<float>::infinity()), 1.0f);
+}
+
+TEST(AnimationClipJson, NumbersOutOfRangeAreLoggedAndReadAsTheDefault) {
+  struct Case {
+    const char* json;
+    const char* logPart;
+    std::function<void(const AnimationClip&)> check;
+  };
+  const Case cases[] = {
+      {R"({"length":1e39,"channels":[{"property":"localPosition.x","keys":[{"time":0,"value":0},{"time":0.5,"value":1}]}]})",
+       "\"length\" is 1e+39", [](const AnimationClip& c) { EXPECT_FLOAT_EQ(c.length, 0.5f); }},
+      {R"({"length":1e30})", "\"length\" is 1e+30", [](const AnimationClip& c) { EXPECT_FLOAT_EQ(c.length, 0.0f); }},
+      {R"({"events":[{"time":1e39,"function":"End"}]})", "\"time\" is 1e+39",
+       [](const AnimationClip& c) { EXPECT_FLOAT_EQ(c.events.at(0).time, 0.0f); }},
+      {R"({"events":[{"time":1,"function":"End","int":2147483648}]})", "not a 32-bit integer",
+       [](const AnimationClip& c) { EXPECT_EQ(c.events.at(0).intParameter, 0); }},
+      {R"({"events":[{"time":1,"function":"End","int":-2147483649}]})", "not a 32-bit integer",
+       [](const AnimationClip& c) { EXPECT_EQ(c.events.at(0).intParameter, 0); }},
+      {R"({"events":[{"time":1,"function":"End","float":-1e300}]})", "\"float\" is -1e+300",
+       [](const AnimationClip& c) { EXPECT_FLOAT_EQ(c.events.at(0).floatParameter, 0.0f); }},
+      {R"({"channels":[{"property":"localPosition","keys":[{"time":0,"value":[1,1e39,2]}]}]})", "is 1e+39",
+       [](const AnimationClip& c) { EXPECT_EQ(c.channels.size(), 1u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    LogCapture log;
+    auto clip = AnimationClip::FromJson(nlohmann::json::parse(c.json));
+    EXPECT_TRUE(log.ContainsSubstring(c.logPart));
+    c.check(*clip);
+  }
 }
 
 TEST(AnimationClipJson, MalformedClipsAreRefusedWithTheReason) {

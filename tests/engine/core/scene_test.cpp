@@ -38,6 +38,26 @@ class SceneTest : public testsupport::EngineTest {
   int loadedId = 0, unloadedId = 0;
 };
 
+// Scenes loaded again and again are freed once unloaded (under AddressSanitizer a use of a
+// freed one fails here); their handles then find nothing.
+TEST_F(SceneTest, AnUnloadedSceneIsGoneByItsHandle) {
+  std::vector<int> handles;
+  for (int i = 0; i < 20; ++i) {
+    auto op = SceneManager::LoadSceneAsync(i % 2 ? "A" : "B");
+    ASSERT_TRUE(op);
+    handles.push_back(op->scene->handle());
+    EXPECT_EQ(SceneManager::GetSceneByHandle(handles.back()), op->scene);
+    Frames(2);
+    ASSERT_TRUE(op->isDone);
+  }
+  const int current = handles.back();
+  handles.pop_back();
+  for (int h : handles) EXPECT_EQ(SceneManager::GetSceneByHandle(h), nullptr) << h;
+  ASSERT_NE(SceneManager::GetSceneByHandle(current), nullptr);
+  EXPECT_TRUE(SceneManager::GetSceneByHandle(current)->isLoaded());
+  EXPECT_EQ(g_log.back(), "loaded A single");
+}
+
 TEST_F(SceneTest, SingleLoadUnloadsOthersThenBuildsOverTwoFrames) {
   SceneManager::LoadSceneAsync("A");
   Frames(2);

@@ -1,4 +1,9 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -111,14 +116,104 @@ TEST_F(StorageTest, PreferencesPersistOnlyOnSave) {
   EXPECT_FALSE(Preferences::HasKey("rateme"));
 }
 
-TEST_F(StorageTest, DamagedPreferencesStartEmpty) {
-  Storage::WriteTextAtomic(Storage::PersistentDataPath() / Preferences::FILE_NAME, "{not json");
-  Preferences::Reload();
-  LogCapture log;
-  EXPECT_EQ(Preferences::GetInt("shown", 0), 0);
-  EXPECT_TRUE(log.ContainsSubstring("damaged"));
-  Preferences::SetInt("shown", 1);
-  EXPECT_TRUE(Preferences::Save());
+TEST_F(StorageTest, DamagedPreferencesStartEmptyAndAreKeptAside) {
+  const fs::path file = Storage::PersistentDataPath() / Preferences::FILE_NAME;
+  const fs::path aside = file.string() + ".damaged";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* logPart;
+  } cases[] = {
+      {"not JSON", [&] { Storage::WriteTextAtomic(file, "{not json"); }, "is damaged"},
+      {"a JSON list", [&] { Storage::WriteTextAtomic(file, "[1, 2]"); }, "is damaged"},
+      {"a folder", [&] { fs::create_directories(file / "inside"); }, "is not a regular file"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(aside);
+    c.make();
+    Preferences::Reload();
+    LogCapture log;
+    EXPECT_EQ(Preferences::GetInt("shown", 0), 0);
+    EXPECT_TRUE(log.ContainsSubstring(c.logPart));
+    EXPECT_TRUE(log.ContainsSubstring("kept as " + aside.string()));
+    EXPECT_TRUE(fs::exists(aside));
+    Preferences::SetInt("shown", 1);
+    EXPECT_TRUE(Preferences::Save());
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("shown", 0), 1);
+    fs::remove(file);
+  }
+}
+
+TEST_F(StorageTest, ReadsTakeRegularFilesOfAtMostTheCapAndSayWhyNot) {
+  const fs::path dir = Storage::PersistentDataPath();
+  ASSERT_TRUE(Storage::WriteTextAtomic(dir / "ten", "0123456789"));
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  struct Case {
+    fs::path path;
+    size_t cap;
+    const char* error;  // empty: read
+  } cases[] = {
+      {dir / "ten", 10, ""},
+      {dir / "ten", 9, "is 10 bytes, more than the 9 read at most"},
+      {dir / "missing", 100, "No such file or directory"},
+      {dir / "folder", 100, "is not a regular file"},
+      {dir / "pipe", 100, "is not a regular file"},
+      {"/dev/zero", 100, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    auto bytes = Storage::ReadFile(c.path, &error, c.cap);
+    if (std::string(c.error).empty()) {
+      ASSERT_TRUE(bytes.has_value()) << error;
+      EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "0123456789");
+    } else {
+      EXPECT_FALSE(bytes.has_value());
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(StorageTest, TheDataFolderTakesOneGameAtATimeAndLosesStaleTemporaries) {
+  const fs::path dir = Storage::PersistentDataPath();
+  fs::create_directories(dir / "PlayerSave");
+  const fs::path stale = dir / "PlayerSave" / (std::string("save.sps") + Storage::TEMP_MARK + "99-0");
+  ASSERT_TRUE(Storage::WriteTextAtomic(stale, "half a save"));
+  ASSERT_TRUE(Storage::WriteTextAtomic(dir / "PlayerSave" / "save.sps", "a save"));
+
+  // Another process holds the folder until it is told to go.
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    char c = Storage::LockDataFolder() ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(go[0], &c, 1);
+    ::_exit(0);
+  }
+  char locked = 0;
+  ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+  ASSERT_EQ(locked, 'y');
+  std::string error;
+  EXPECT_FALSE(Storage::LockDataFolder(&error));
+  EXPECT_EQ(error, "another Brookmere is already using the data folder " + dir.string());
+  ASSERT_EQ(::write(go[1], "x", 1), 1);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+  // The other process took the stale file away when it got the folder.
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(Storage::LockDataFolder(&error)) << error;
+  EXPECT_TRUE(Storage::LockDataFolder(&error)) << "again in the same process";
+  EXPECT_EQ(Storage::ReadText(dir / "PlayerSave" / "save.sps").value_or(""), "a save");
+  Storage::UnlockDataFolder();
 }
 
 TEST_F(StorageTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {

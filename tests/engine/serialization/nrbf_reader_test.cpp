@@ -77,7 +77,6 @@ const std::vector<DamagedCase> DAMAGED = {
      "invalid primitive type 18"},
     {"primitive type 4", Join({Header(), LIB, OneMember(1, 0x07, {0x04})}), "invalid primitive type 4"},
     {"member type 8", Join({Header(), LIB, OneMember(1, 0x08)}), "invalid member type 8"},
-    {"Boolean byte 2", Join({Header(), LIB, OneMember(1, 0x00, {0x01}), {0x02}, END}), "Boolean byte 2"},
     {"Char that is not UTF-8", Join({Header(), LIB, OneMember(1, 0x00, {0x03}), {0xFF}, END}), "invalid UTF-8"},
     {"Decimal that is not a number", Join({Header(), LIB, OneMember(1, 0x00, {0x05}), Lps("1e5"), END}),
      "Decimal text"},
@@ -193,6 +192,16 @@ TEST(NrbfReader, RecordsWithoutMemberTypes) {
   auto again = ReadGraph(*rewritten);
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(*(*again->RootClass("Old.Thing", "Old"))->GetInt32("count"), 42);
+}
+
+TEST(NrbfReader, EveryBooleanByteButZeroIsTrue) {
+  for (uint8_t b : {0x00, 0x01, 0x02, 0x7F, 0xFF}) {
+    auto graph = ReadGraph(Join({Header(), LIB, OneMember(1, 0x00, {0x01}), {b}, END}));
+    ASSERT_TRUE(graph.ok()) << int(b) << ": " << graph.error();
+    auto root = graph->RootClass("C", "L");
+    ASSERT_TRUE(root.ok()) << root.error();
+    EXPECT_EQ(*(*root)->GetBoolean("m"), b != 0) << int(b);
+  }
 }
 
 TEST(NrbfReader, ForwardReferencesAndLibrariesInsideValues) {

@@ -1,5 +1,8 @@
 // The player save: fresh saves, the progress rules of a won level, reading files of other
 // shapes and versions, and what a write leaves on disk.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "game/progress/progress_rules.h"
@@ -161,7 +164,7 @@ TEST_F(PlayerSaveTest, StatusesOutsideTheEnumerationReadBackAsAvailable) {
   EXPECT_EQ(PlayerSave::GetLevelStatus(1, 1), EStatus::Locked);
 }
 
-TEST_F(PlayerSaveTest, AFileForFewerWorldsIsUnreadableAndStaysUntilTheNextSave) {
+TEST_F(PlayerSaveTest, AFileForFewerWorldsIsUnreadableAndKeptAside) {
   Catalogue({1, 1, 1});
   const Bytes twoWorlds = FreshFileFor({1, 1});
   WriteSaveFile(twoWorlds);
@@ -171,7 +174,8 @@ TEST_F(PlayerSaveTest, AFileForFewerWorldsIsUnreadableAndStaysUntilTheNextSave) 
   EXPECT_EQ(PlayerSave::lastLoadError(), "member \"~2\" is missing");
   EXPECT_TRUE(log.Contains("PlayerSave: cannot read " + PlayerSave::path() + ": member \"~2\" is missing"));
   EXPECT_EQ(PlayerSave::WorldCount(), 3);
-  EXPECT_EQ(FileBytes(), twoWorlds);
+  EXPECT_FALSE(PlayerSave::Exist());
+  EXPECT_EQ(engine::Storage::ReadFile(PlayerSave::path() + ".damaged").value_or(Bytes{}), twoWorlds);
 
   ASSERT_TRUE(PlayerSave::SetLevelStatus(2, 0, EStatus::Available));
   EXPECT_EQ(FileMembers().count("~2"), 1u);
@@ -308,13 +312,25 @@ TEST_F(PlayerSaveTest, AFailedWriteLeavesTheOldSaveWholeAndSaysSo) {
   WinLevel(0, 0);
   const Bytes before = FileBytes();
   ASSERT_FALSE(before.empty());
-  // The new file is written next to the old one first; make that impossible.
-  std::filesystem::create_directory(PlayerSave::path() + ".tmp");
+  // The new file is written next to the old one first; a file size limit of one byte makes
+  // that write fail (as a full disk would) whoever runs the test.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
   engine::LogCapture log;
-  EXPECT_FALSE(PlayerSave::SetLevelStatus(0, 1, EStatus::Complet));
+  bool saved = PlayerSave::SetLevelStatus(0, 1, EStatus::Complet);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
   EXPECT_TRUE(log.ContainsSubstring("PlayerSave: cannot write " + PlayerSave::path()));
   EXPECT_EQ(FileBytes(), before);
-  std::filesystem::remove(PlayerSave::path() + ".tmp");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(PlayerSave::path()).parent_path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"save.sps"});
 }
 
 TEST_F(PlayerSaveTest, ACatalogueTooBigForOneDigitWorldIDsIsNotWritten) {

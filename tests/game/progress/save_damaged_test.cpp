@@ -1,6 +1,9 @@
-// Save files that are damaged or are not saves: each one is reported, left on disk as it
-// is, and the game goes on with a fresh save.
+// Save files that are damaged or are not saves: each one is reported, kept aside as
+// "save.sps.damaged", and the game goes on with a fresh save.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/serialization/nrbf_writer.h"
 #include "tests/game/progress/save_fixture.h"
@@ -119,8 +122,10 @@ class SaveDamagedTest : public SaveTest {
     auto errors = log.Messages(engine::ELogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "PlayerSave: cannot read " + PlayerSave::path() + ": " + PlayerSave::lastLoadError());
+    EXPECT_TRUE(log.ContainsSubstring("the unreadable save is kept as " + PlayerSave::path() + ".damaged"));
     EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Available);
-    EXPECT_EQ(FileBytes(), bytes);
+    EXPECT_FALSE(PlayerSave::Exist());
+    EXPECT_EQ(engine::Storage::ReadFile(PlayerSave::path() + ".damaged").value_or(Bytes{}), bytes);
   }
 };
 
@@ -170,7 +175,7 @@ TEST_F(SaveDamagedTest, BytesAfterTheMessageEndAreIgnored) {
   EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Complet);
 }
 
-TEST_F(SaveDamagedTest, TheUnreadableFileIsReplacedAtTheNextSave) {
+TEST_F(SaveDamagedTest, TheUnreadableFileIsKeptAsideWhenTheFreshSaveIsWritten) {
   WriteSaveFile(Chars("not a save"));
   PlayerSave::LoadOrCreat();
   ASSERT_NE(PlayerSave::lastLoadError(), "");
@@ -179,6 +184,54 @@ TEST_F(SaveDamagedTest, TheUnreadableFileIsReplacedAtTheNextSave) {
   PlayerSave::LoadOrCreat();
   EXPECT_EQ(PlayerSave::lastLoadError(), "");
   EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Complet);
+  EXPECT_EQ(engine::Storage::ReadText(PlayerSave::path() + ".damaged").value_or(""), "not a save");
+}
+
+TEST_F(SaveDamagedTest, AFolderOrAPipeInPlaceOfTheSaveIsReportedWithoutBlocking) {
+  std::filesystem::create_directories(std::filesystem::path(PlayerSave::path()).parent_path());
+  for (const char* kind : {"folder", "pipe"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all(PlayerSave::path() + ".damaged");
+    std::filesystem::remove(PlayerSave::path());
+    if (std::string(kind) == "folder")
+      std::filesystem::create_directory(PlayerSave::path());
+    else
+      ASSERT_EQ(::mkfifo(PlayerSave::path().c_str(), 0644), 0);
+    PlayerSave::SetPath("");
+    engine::LogCapture log;
+    PlayerSave::LoadOrCreat();
+    EXPECT_NE(PlayerSave::lastLoadError().find("is not a regular file"), std::string::npos) << PlayerSave::lastLoadError();
+    EXPECT_FALSE(PlayerSave::Exist());
+    EXPECT_TRUE(PlayerSave::SetLevelStatus(0, 0, EStatus::Complet));
+  }
+}
+
+// .NET's binary reader takes any byte but 0 as true; so does the save.
+TEST_F(SaveDamagedTest, ABooleanByteOtherThanZeroOrOneReadsAsTrue) {
+  Bytes bytes = SaveWith("", std::nullopt);
+  // The values end the file: the gift and friend bytes, three Int16 costume sets, four flag
+  // bytes, then the message end.
+  const size_t giftByte = bytes.size() - 1 /* end */ - 4 /* flags */ - 6 /* costumes */ - 1 /* friend */ - 1;
+  ASSERT_EQ(bytes[giftByte], 0x00);
+  bytes[giftByte] = 0x02;
+  WriteSaveFile(bytes);
+  PlayerSave::LoadOrCreat();
+  EXPECT_EQ(PlayerSave::lastLoadError(), "");
+  EXPECT_TRUE(PlayerSave::IsGiftCollected(0, 0));
+  EXPECT_FALSE(PlayerSave::IsFriendCollected(0, 0));
+}
+
+TEST_F(SaveDamagedTest, CostumeSetsOutsideTheCatalogueAreWornAsTheDefaultSet) {
+  // The fixture's costume catalogue has four sets.
+  for (int16_t set : {int16_t{3}, int16_t{4}, int16_t{32767}}) {
+    SCOPED_TRACE(set);
+    PlayerSave::SetPath("");
+    WriteSaveFile(SaveWith("-1", Primitive::Int16(set)));
+    PlayerSave::LoadOrCreat();
+    ASSERT_EQ(PlayerSave::lastLoadError(), "");
+    EXPECT_EQ(bd::CostumeSettings::PlayerSettings::GetElementPanoplieIndex(bd::EPart::Body), set < 4 ? set : 0);
+    EXPECT_EQ(bd::CostumeSettings::PlayerSettings::GetElementPanoplieIndex(bd::EPart::Head), 0);
+  }
 }
 
 }  // namespace

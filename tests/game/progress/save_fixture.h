@@ -23,7 +23,7 @@ namespace bd = vardeno::brookmere::data;
 using Bytes = std::vector<uint8_t>;
 
 // One level of a test world: its friend's template name (none when empty) and gift piece.
-struct LevelSpec {
+struct LevelEntry {
   std::string friendName;
   std::string costume;
   bd::EPart part = bd::EPart::Head;
@@ -70,26 +70,26 @@ class SaveTest : public testsupport::EngineTest {
 
   // Worlds with that many plain levels each.
   static bd::GlobalGameSettings* Catalogue(const std::vector<int>& levelsPerWorld) {
-    std::vector<std::vector<LevelSpec>> worlds;
+    std::vector<std::vector<LevelEntry>> worlds;
     for (int n : levelsPerWorld) worlds.emplace_back(static_cast<size_t>(n));
     return CatalogueWith(worlds);
   }
 
-  static bd::GlobalGameSettings* CatalogueWith(const std::vector<std::vector<LevelSpec>>& worlds) {
+  static bd::GlobalGameSettings* CatalogueWith(const std::vector<std::vector<LevelEntry>>& worlds) {
     auto* catalogue = engine::Resources::CreateInstance<bd::GlobalGameSettings>();
     catalogue->name = "GlobalGameSettings";
     for (size_t k = 0; k < worlds.size(); ++k) {
       auto* world = engine::Resources::CreateInstance<bd::WorldConfiguration>();
       world->name = "World " + std::to_string(k);
-      for (const LevelSpec& spec : worlds[k]) {
+      for (const LevelEntry& entry : worlds[k]) {
         bd::WorldConfiguration::Level level;
-        if (!spec.friendName.empty()) {
-          std::string path = "SecondaryCharacters/" + spec.friendName;
-          std::string name = spec.friendName;
+        if (!entry.friendName.empty()) {
+          std::string path = "SecondaryCharacters/" + entry.friendName;
+          std::string name = entry.friendName;
           engine::Resources::RegisterTemplate(path, [name] { return engine::GameObject::Create(name); });
           level.friend_ = bd::TemplateRef(path);
         }
-        level.costume = {spec.costume, spec.part};
+        level.costume = {entry.costume, entry.part};
         world->levels.push_back(std::move(level));
       }
       catalogue->worlds.emplace_back(world);

@@ -43,7 +43,7 @@ TEST_F(WinRecordTest, TheOneWriteHoldsWhatTheTwoStepRecordLeftAtItsEnd) {
   for (const Case& c : cases) {
     auto record = [&](bool oneWrite) {
       SetUp();
-      CatalogueWith({std::vector<LevelSpec>(static_cast<size_t>(c.worlds[0]), LevelSpec{"Lapin", "pirate"})});
+      CatalogueWith({std::vector<LevelEntry>(static_cast<size_t>(c.worlds[0]), LevelEntry{"Lapin", "pirate"})});
       if (c.worlds.size() > 1) Catalogue(c.worlds);
       progress::RecordPuzzleSetUp(c.world);
       progress::EAfterWin next;

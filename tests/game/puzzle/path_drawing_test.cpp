@@ -106,6 +106,20 @@ TEST_F(PathDrawing, HoldingAnArrowRepeatsALittleOverEveryTenthOfASecond) {
   EXPECT_EQ(pm->gameState(), EGameState::Idle);
 }
 
+TEST_F(PathDrawing, TwoArrowsHeldTogetherEachKeepTheirOwnRepeatDelay) {
+  Start({"~~~~~~~~~~~~", "~..........~", "~..........~", "~..........~", "~..........~", "~..........~",
+         "~..........~", "~S.........~", "~~~~~~~~~~~~"});
+  engine::Input::QueueEvent(engine::InputEvent::KeyDown(EKeyCode::UpArrow));
+  engine::Input::QueueEvent(engine::InputEvent::KeyDown(EKeyCode::RightArrow));
+  Frames(6);  // 0.083 s: each key has been taken once
+  EXPECT_EQ(PathCells().size(), 3u);
+  Frames(5);  // 0.167 s: and once more each, a little after 0.1 s
+  EXPECT_EQ(PathCells().size(), 5u) << "not a cell every frame";
+  engine::Input::QueueEvent(engine::InputEvent::KeyUp(EKeyCode::UpArrow));
+  engine::Input::QueueEvent(engine::InputEvent::KeyUp(EKeyCode::RightArrow));
+  Frames(1);
+}
+
 TEST_F(PathDrawing, ADifferentArrowIsAcceptedAtOnce) {
   Start(FIELD);
   engine::Input::QueueEvent(engine::InputEvent::KeyDown(EKeyCode::RightArrow));

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
 #include "tests/game/support/puzzle_fixture.h"
 
 namespace {
@@ -132,6 +133,30 @@ TEST_F(PuzzleFlow, TheCameraBacksOffUntilTheWholeIslandIsInView) {
     EXPECT_LE(v.y, 1);
   }
   EXPECT_FLOAT_EQ(cam->transform().position().x, 7.5f) << "centred on the island";
+}
+
+TEST_F(PuzzleFlow, AResizedScreenFramesTheIslandAgain) {
+  Start({"~~~~~~~~~~~~~~~~", "~..............~", "~..............~", "~S.............~", "~..............~",
+         "~..............~", "~~~~~~~~~~~~~~~~"});
+  engine::Camera* cam = engine::Camera::main();
+  auto l = pm->map()->limits();
+  auto inView = [&] {
+    for (engine::Vector3 p : {pm->map()->CoordonateToWorldPositionUnsafe(l.xMin - 1, 3),
+                              pm->map()->CoordonateToWorldPositionUnsafe(l.xMax + 1, 3)}) {
+      engine::Vector3 v = cam->WorldToViewportPoint(p);
+      if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return false;
+    }
+    return true;
+  };
+  const engine::Vector3 framed = cam->transform().position();
+  engine::Screen::SetResolution(400, 600);
+  Frames(1);
+  EXPECT_TRUE(inView()) << "a narrow window sees the whole island";
+  EXPECT_LT(cam->transform().position().z, framed.z) << "from further back";
+  engine::Screen::SetResolution(800, 600);
+  Frames(1);
+  EXPECT_TRUE(inView());
+  EXPECT_NEAR(cam->transform().position().z, framed.z, 1e-3f) << "and closer again once wider";
 }
 
 }  // namespace

@@ -163,4 +163,39 @@ TEST_F(GroundTile, ObstaclesAndHillsAreNeverWalkableAndRefusePaths) {
   EXPECT_FLOAT_EQ(hill->onFloor()->transform().position().y, world->hillHeight) << "the block raised by the world's hill height";
 }
 
+// The props' cells come from a shuffle seeded by the level's names, not by the clock: a run
+// whose frames took other real times (a window) decorates the level the same way.
+TEST_F(GroundTile, PropsAreLaidTheSameWayWhateverTheRealTime) {
+  tweakWorld = [](bm::data::WorldSettings& w) {
+    bm::data::Fx prop;
+    prop.size = 0.2f;
+    prop.quantityForTenTiles = 4;
+    w.fx_props = {prop};
+  };
+  const std::vector<std::string> map = {"~~~~~~~~", "~S.....~", "~......~", "~......~", "~~~~~~~~"};
+  auto props = [&] {
+    std::vector<std::string> out;
+    for (int x = 0; x < 8; ++x)
+      for (int y = 0; y < 5; ++y)
+        if (bm::tile::Ground* g = pm->map()->GetGround(x, y))
+          for (const auto& fx : g->propsRenderer()) {
+            engine::Vector3 p = fx.renderer->transform().position();
+            out.push_back(std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p.x) + " " +
+                          std::to_string(p.z));
+          }
+    return out;
+  };
+  std::vector<std::vector<std::string>> runs;
+  for (float frameTime : {1.0f / 60.0f, 0.0137f, 0.29f}) {
+    TearDown();
+    SetUp();
+    Frames(23, frameTime);
+    Start(map);
+    runs.push_back(props());
+  }
+  ASSERT_FALSE(runs[0].empty());
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_EQ(runs[2], runs[0]);
+}
+
 }  // namespace

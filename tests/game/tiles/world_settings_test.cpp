@@ -1,4 +1,6 @@
 // Pieces by sides: the path table, the pool, the terrain fallback and the JSON form.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -147,6 +149,41 @@ TEST_F(WorldPieces, ReadsItsJsonForm) {
   EXPECT_EQ(w->fx_props[0].quantityForTenTiles, 5) << "default";
   EXPECT_FLOAT_EQ(w->fx_props[0].scale.max, 0.8f);
   EXPECT_THROW(w->Read(nlohmann::json::parse(R"({ "floorColor": "red" })")), std::runtime_error);
+}
+
+TEST_F(WorldPieces, NumbersOutOfRangeAreLoggedAndReadAsTheDefault) {
+  struct Case {
+    const char* prop;
+    const char* logPart;
+    std::function<void(const bm::data::Fx&)> check;
+  } cases[] = {
+      // Would wrap to 2147483647 as an int, and the props loop would never end.
+      {R"({ "quantityForTenTiles": -2147483649 })", "quantityForTenTiles is -2147483649",
+       [](const bm::data::Fx& f) { EXPECT_EQ(f.quantityForTenTiles, 5); }},
+      {R"({ "quantityForTenTiles": 2147483647 })", "outside 0..100",
+       [](const bm::data::Fx& f) { EXPECT_EQ(f.quantityForTenTiles, 5); }},
+      {R"({ "quantityForTenTiles": 18446744073709551615 })", "outside 0..100",
+       [](const bm::data::Fx& f) { EXPECT_EQ(f.quantityForTenTiles, 5); }},
+      {R"({ "quantityForTenTiles": -1 })", "outside 0..100",
+       [](const bm::data::Fx& f) { EXPECT_EQ(f.quantityForTenTiles, 5); }},
+      {R"({ "size": 1e39 })", "size is 1e+39", [](const bm::data::Fx& f) { EXPECT_FLOAT_EQ(f.size, 0.1f); }},
+      {R"({ "scale": -1e300 })", "scale is -1e+300", [](const bm::data::Fx& f) { EXPECT_FLOAT_EQ(f.scale.max, 1.0f); }},
+      {R"({ "colors": [[0, 2, 0]] })", "fx_props.colors is 2",
+       [](const bm::data::Fx& f) { EXPECT_FLOAT_EQ(f.colors.at(0).g, 0.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prop);
+    auto* w = engine::Resources::CreateInstance<bm::data::WorldSettings>();
+    engine::LogCapture log;
+    w->Read(nlohmann::json::parse(std::string(R"({ "fx_props": [ )") + c.prop + " ] }"));
+    EXPECT_TRUE(log.ContainsSubstring(c.logPart));
+    ASSERT_EQ(w->fx_props.size(), 1u);
+    c.check(w->fx_props[0]);
+  }
+  auto* w = engine::Resources::CreateInstance<bm::data::WorldSettings>();
+  w->Read(nlohmann::json::parse(R"({ "roadStraightVertical": { "mesh": "Test/RoadStraight", "path": [[0, 1e39, 0]] } })"));
+  ASSERT_EQ(w->roadStraightVertical.path.size(), 1u);
+  EXPECT_FLOAT_EQ(w->roadStraightVertical.path[0].y, 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// A monkey run (--monkey SEED): random taps, drags and keys over every scene of the game in
+// turn, for a set number of frames, with the process's memory sampled after each round of
+// scenes. Once every scene has been seen twice (the warm-up: caches filled, pools grown), the
+// heap the game holds must not grow by 1 % or more; the resident size is reported beside it
+// (it also moves with the pages the allocator keeps).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brookmere::app {
+
+class MonkeyRun {
+ public:
+  // Frames each scene is played before the next one is loaded (half a minute of play).
+  static constexpr int FRAMES_PER_SCENE = 1800;
+  static constexpr int WARM_UP_ROUNDS = 2;
+  static constexpr double MAX_GROWTH = 0.01;
+
+  MonkeyRun(uint32_t seed, int frames);
+  // Runs before every frame: starts the input at frame 0, loads the next scene and samples
+  // memory when a scene's time is up.
+  void BeforeFrame(int frame);
+  // Prints the report to stdout; 0, or 1 when memory grew too much after the warm-up (or the
+  // run was too short to tell).
+  int Finish(int framesRun);
+
+ private:
+  std::vector<std::string> _scenes;
+  uint32_t _seed;
+  int _frames;
+  int _round = 0;
+  struct Sample {
+    size_t heap = 0;
+    size_t resident = 0;
+  };
+  // Memory at the end of each round (every scene played once).
+  std::vector<Sample> _roundEnds;
+};
+
+}  // namespace brookmere::app
