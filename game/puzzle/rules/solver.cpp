@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <queue>
 #include <unordered_set>
 #include <vector>
@@ -208,11 +209,70 @@ struct NodeKeyHash {
 
 enum class EGoal { Win, WithTresor, WithFriend };
 
-// The shortest simple path from the start that wins (and visits the goal's cell), by A*
-// over (head, cells used) with the relaxed distances as the estimate.
-bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& moves) {
+enum class ESearch { Found, None, OverBudget };
+
+// Walks the drawn cells (from the start to the head) into a search node: how many leading
+// cells are passable neighbours of the one before, repeat none and break no rule on the way
+// (0 when the first is not the start); `out` is the node of those cells.
+size_t WalkDrawn(const Graph& g, const std::vector<CellPos>& drawn, Node& out) {
+  if (drawn.empty() || !(drawn[0] == g.pos[static_cast<size_t>(g.start)])) return 0;
+  Node n{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
+  n.visited.set(static_cast<size_t>(g.start));
+  size_t i = 1;
+  for (; i < drawn.size(); ++i) {
+    const CellPos d{drawn[i].x - drawn[i - 1].x, drawn[i].y - drawn[i - 1].y};
+    int32_t m = -1;
+    for (int k = 0; k < 4; ++k)
+      if (STEPS[k] == d) {
+        m = g.next[static_cast<size_t>(n.cell)][static_cast<size_t>(k)];
+        n.move = static_cast<int8_t>(k);
+      }
+    if (m < 0 || n.visited.test(static_cast<size_t>(m))) break;
+    Status s = n.status;
+    if (!Enter(g, m, s)) break;
+    n.status = s;
+    n.visited.set(static_cast<size_t>(m));
+    n.cell = m;
+    ++n.length;
+  }
+  out = n;
+  return i;
+}
+
+// Whether every door still closed, and a key for it, can be reached from the head without
+// crossing the path: a door or key walled off by the drawn cells can never be used.
+bool DoorsInReach(const Graph& g, const Node& n, uint32_t all) {
+  if (n.status.open == all) return true;
+  Visited seen = n.visited;
+  std::vector<int32_t> stack{n.cell};
+  uint32_t doors = n.status.open;
+  uint64_t keys = n.status.held < g.locks ? 1ull << n.status.held : 0;
+  while (!stack.empty()) {
+    int32_t at = stack.back();
+    stack.pop_back();
+    for (int32_t m : g.next[static_cast<size_t>(at)]) {
+      if (m < 0 || seen.test(static_cast<size_t>(m))) continue;
+      seen.set(static_cast<size_t>(m));
+      const size_t c = static_cast<size_t>(m);
+      if (g.door[c] >= 0) doors |= 1u << g.door[c];
+      if (g.cell[c].kind == ECell::Key && g.lock[c] < 64) keys |= 1ull << g.lock[c];
+      stack.push_back(m);
+    }
+  }
+  if (doors != all) return false;
+  for (size_t c = 0; c < g.pos.size(); ++c)
+    if (g.door[c] >= 0 && !(n.status.open & (1u << g.door[c])) && g.lock[c] < 64 && !(keys & (1ull << g.lock[c])))
+      return false;
+  return true;
+}
+
+// The shortest simple path from `root` on that wins (and visits the goal's cell), by A* over
+// (head, cells used) with the relaxed distances as the estimate. At most `budget` nodes are
+// expanded (0: no limit).
+ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Node& root, std::string& moves,
+                 int64_t budget = 0) {
   const int32_t target = goal == EGoal::WithTresor ? g.tresor : goal == EGoal::WithFriend ? g.friend_ : -1;
-  if (goal != EGoal::Win && target < 0) return false;
+  if (goal != EGoal::Win && target < 0) return ESearch::None;
   const std::vector<int32_t> toTarget = PlainDistances(g, target);
   const uint32_t all = (1u << g.doors) - 1;
   auto needsTarget = [&](const Status& s) {
@@ -225,14 +285,14 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
     return std::max(h, n.length == 0 ? 1 : 0);
   };
   std::vector<Node> nodes;
-  Node root{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
-  root.visited.set(static_cast<size_t>(g.start));
-  if (estimate(root) >= UNREACHABLE) return false;
+  if (estimate(root) >= UNREACHABLE) return ESearch::None;
   nodes.push_back(root);
+  nodes.back().parent = -1;
   using Entry = std::pair<int32_t, int32_t>;  // (length + estimate, node)
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
   std::unordered_set<NodeKey, NodeKeyHash> seen;
-  open.push({estimate(root), 0});
+  open.push({root.length + estimate(root), 0});
+  int64_t expanded = 0;
   while (!open.empty()) {
     const int32_t at = open.top().second;
     open.pop();
@@ -242,9 +302,10 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
       for (int32_t i = at; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
         moves.push_back(LETTERS[nodes[static_cast<size_t>(i)].move]);
       std::reverse(moves.begin(), moves.end());
-      return true;
+      return ESearch::Found;
     }
     if (!seen.insert({n.cell, n.visited}).second) continue;
+    if (budget > 0 && ++expanded > budget) return ESearch::OverBudget;
     for (int k = 0; k < 4; ++k) {
       int32_t m = g.next[static_cast<size_t>(n.cell)][static_cast<size_t>(k)];
       if (m < 0 || n.visited.test(static_cast<size_t>(m))) continue;
@@ -252,12 +313,18 @@ bool Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, std::string& m
       if (!Enter(g, m, child.status)) continue;
       child.visited.set(static_cast<size_t>(m));
       int32_t h = estimate(child);
-      if (h >= UNREACHABLE) continue;
+      if (h >= UNREACHABLE || !DoorsInReach(g, child, all)) continue;
       nodes.push_back(child);
       open.push({child.length + h, static_cast<int32_t>(nodes.size() - 1)});
     }
   }
-  return false;
+  return ESearch::None;
+}
+
+Node RootOf(const Graph& g) {
+  Node root{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
+  root.visited.set(static_cast<size_t>(g.start));
+  return root;
 }
 
 // Counts winning simple paths, depth first, up to the cap or the budget.
@@ -307,13 +374,14 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   Graph g;
   if (!BuildGraph(level, g, &out.error)) return out;
   Relaxed relaxed(g);
-  out.solved = Shortest(g, relaxed, EGoal::Win, out.moves);
+  const Node root = RootOf(g);
+  out.solved = Shortest(g, relaxed, EGoal::Win, root, out.moves) == ESearch::Found;
   out.pairs = g.locks;
   for (size_t n = 0; n < g.pos.size(); ++n)
     if (static_cast<int32_t>(n) != g.start && PassableNeighbours(g, static_cast<int32_t>(n)) == 1) ++out.deadEnds;
   if (!out.solved) return out;
-  out.tresorPossible = Shortest(g, relaxed, EGoal::WithTresor, out.tresorMoves);
-  out.friendPossible = Shortest(g, relaxed, EGoal::WithFriend, out.friendMoves);
+  out.tresorPossible = Shortest(g, relaxed, EGoal::WithTresor, root, out.tresorMoves) == ESearch::Found;
+  out.friendPossible = Shortest(g, relaxed, EGoal::WithFriend, root, out.friendMoves) == ESearch::Found;
 
   Counter counter{g, relaxed, options, (1u << g.doors) - 1};
   counter.visited.set(static_cast<size_t>(g.start));
@@ -333,6 +401,39 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   out.difficulty = 0.25 * static_cast<double>(out.moves.size()) + 3.0 * out.pairs + 0.5 * out.branchings +
                    0.5 * out.deadEnds + rare;
   return out;
+}
+
+struct ContinuationSearch::Tables {
+  Graph graph;
+  std::unique_ptr<Relaxed> relaxed;
+};
+
+ContinuationSearch::ContinuationSearch(const RuleLevel& level, int64_t budget)
+    : _tables(std::make_unique<Tables>()), _budget(budget) {
+  if (BuildGraph(level, _tables->graph, &_error)) _tables->relaxed = std::make_unique<Relaxed>(_tables->graph);
+}
+
+ContinuationSearch::~ContinuationSearch() = default;
+
+size_t ContinuationSearch::DrawablePrefix(const std::vector<CellPos>& drawn) const {
+  if (!_tables->relaxed) return 0;
+  Node node{};
+  return WalkDrawn(_tables->graph, drawn, node);
+}
+
+EContinuation ContinuationSearch::Shortest(const std::vector<CellPos>& drawn, std::string* moves) const {
+  if (!_tables->relaxed) return EContinuation::None;
+  Node root{};
+  if (drawn.empty() || WalkDrawn(_tables->graph, drawn, root) != drawn.size()) return EContinuation::None;
+  std::string found;
+  switch (rules::Shortest(_tables->graph, *_tables->relaxed, EGoal::Win, root, found, _budget)) {
+    case ESearch::Found:
+      if (moves) *moves = found;
+      return EContinuation::Found;
+    case ESearch::OverBudget: return EContinuation::OverBudget;
+    case ESearch::None: break;
+  }
+  return EContinuation::None;
 }
 
 }  // namespace vardeno::brookmere::rules
