@@ -11,6 +11,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "game/progress/profiles.h"
 
 using namespace brookmere;
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!o.dataDir.empty()) engine::Storage::SetPersistentDataPath(o.dataDir);
+  // Before any scene reads the save: the chosen child's save is the one played.
+  vardeno::brookmere::data::Profiles::Apply();
 
   app::RegisterAll();
   std::string scene = o.scene.empty() ? app::StartSceneName() : o.scene;
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
   config.fullscreen = o.fullscreen;
   config.width = o.width;
   config.height = o.height;
+  config.dpi = static_cast<float>(o.dpi);
   config.audio = !o.headless;
   if (!engine::Platform::Init(config, &error)) {
     std::fprintf(stderr, "brookmere: %s\n", error.c_str());

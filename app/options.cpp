@@ -67,6 +67,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = "--size needs WIDTHxHEIGHT, for example 1280x720, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--dpi") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, &o.dpi) || o.dpi < 40 || o.dpi > 1200) {
+        *error = "--dpi needs the screen's dots per inch, from 40 to 1200, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else {
       *error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -89,6 +96,7 @@ std::string Usage() {
          "  --play-input FILE    play the input timeline in FILE from the first frame\n"
          "  --record-input FILE  write every key, mouse and finger event of the run to FILE\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
+         "  --dpi N              the screen's dots per inch (default: what the display says)\n"
          "  --fullscreen         start full screen (F11 toggles)\n";
 }
 

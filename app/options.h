@@ -21,6 +21,8 @@ struct Options {
   std::string recordInput;
   int width = 1280;
   int height = 720;
+  // The screen's dots per inch, instead of what the display says (0: ask the display).
+  int dpi = 0;
 };
 
 // Parses argv; on a bad option returns none and sets error.
