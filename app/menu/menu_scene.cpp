@@ -132,15 +132,17 @@ void BuildMenu(Scene&) {
   Button* play = MakeButton("Start", homeRoot, "Art/Menu/Play", {0.5f, 0}, {0, 40}, {200, 200}, [link] {
     if (MainMenuUILink* m = link.Get()) m->StartWorlds();
   });
-  // One picture per child along the bottom left; the chosen one is ringed.
+  // One picture per child at the bottom left; the chosen one is ringed.
   auto* profiles = home->AddComponent<ProfilePictures>();
   profiles->menuScene = MENU_SCENE;
   Ref<ProfilePictures> profilesRef(profiles);
   static const char* const PROFILE_ART[Profiles::PROFILE_COUNT] = {"Art/Menu/Profiles/Fox", "Art/Menu/Profiles/Frog",
                                                                   "Art/Menu/Profiles/Cat", "Art/Menu/Profiles/Chick"};
   for (int32_t i = 0; i < Profiles::PROFILE_COUNT; ++i) {
-    Button* picture = MakeButton("Profile " + std::to_string(i + 1), homeRoot, PROFILE_ART[i], {0, 0},
-                                 {84 + 132.0f * static_cast<float>(i), 92}, {112, 112}, [profilesRef, i] {
+    // Two by two in the corner, clear of the start button on narrow screens too.
+    const Vector2 at{72 + 124.0f * static_cast<float>(i % 2), 196 - 124.0f * static_cast<float>(i / 2)};
+    Button* picture = MakeButton("Profile " + std::to_string(i + 1), homeRoot, PROFILE_ART[i], {0, 0}, at, {112, 112},
+                                 [profilesRef, i] {
                                    if (ProfilePictures* p = profilesRef.Get()) p->Pick(i);
                                  });
     // Centred on its place, so that the chosen one grows about its middle.
