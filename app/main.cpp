@@ -15,6 +15,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "game/progress/grownups_screen.h"
+#include "game/progress/profiles.h"
 #include "game/puzzle/game_scene.h"
 #include "toolkit/houseads/ads_settings.h"
 #include "toolkit/scenes/transition.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   engine::Device::Install(std::make_unique<engine::SystemDevice>());
   if (!o.lang.empty()) engine::Device::SetLanguageOverride(engine::SystemLanguageFromLocale(o.lang));
   vardeno::ads::AdsSettings::SetServerOverride(o.adsServer);
+  // Before any scene reads the save: the chosen child's save is the one played.
+  vardeno::brookmere::data::Profiles::Apply();
 
   app::RegisterAll();
   bool puzzleStart = false;
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
   config.fullscreen = o.fullscreen;
   config.width = o.width;
   config.height = o.height;
+  config.dpi = static_cast<float>(o.dpi);
   config.audio = !o.headless && !o.nosound;
   if (!engine::Platform::Init(config, &error)) {
     std::fprintf(stderr, "brookmere: %s\n", error.c_str());

@@ -103,6 +103,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
       (a == "--level" ? o.levelFile : a == "--world" ? o.levelWorld : a == "--input" ? o.inputScript : o.recordFile) = *v;
+    } else if (a == "--dpi") {
+      const std::string* v = need(i, a);
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, &o.dpi) || o.dpi < 40 || o.dpi > 1200) {
+        *error = "--dpi needs the screen's dots per inch, from 40 to 1200, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else {
       *error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -142,7 +149,8 @@ std::string Usage() {
          "  --windowed           start in a window (the default; overrides an earlier --fullscreen)\n"
          "  --nosound            no sound and no music\n"
          "  --monkey SEED        random taps, drags and keys over every scene, headless, with memory\n"
-         "                       checked (with --frames N; 6000 frames by default)\n";
+         "                       checked (with --frames N; 6000 frames by default)\n"
+         "  --dpi N              the screen's dots per inch (default: what the display says)\n";
 }
 
 }  // namespace brookmere::app

@@ -33,6 +33,8 @@ struct Options {
   // --input SCRIPT, --record FILE: the engine's text input format.
   std::string inputScript;
   std::string recordFile;
+  // The screen's dots per inch, instead of what the display says (0: ask the display).
+  int dpi = 0;
 };
 
 // Parses argv; on a bad option returns none and sets error.

@@ -18,6 +18,8 @@
 #include "game/progress/grown_ups_entry.h"
 #include "game/progress/main_menu_ui_link.h"
 #include "game/progress/menu_buttons.h"
+#include "game/progress/profile_pictures.h"
+#include "game/progress/profiles.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "toolkit/audio/audio_banks.h"
 #include "toolkit/input/focus_navigation.h"
@@ -33,6 +35,8 @@ using vardeno::brookmere::data::GrownUpsEntry;
 using vardeno::brookmere::data::LauncherHome;
 using vardeno::brookmere::data::MainMenuUILink;
 using vardeno::brookmere::data::MenuCameraFlight;
+using vardeno::brookmere::data::ProfilePictures;
+using vardeno::brookmere::data::Profiles;
 
 const Color SEA{0.36f, 0.74f, 0.89f, 1};
 constexpr int CANVAS_ORDER = 10;
@@ -130,6 +134,27 @@ void BuildMenu(Scene&) {
   Button* play = MakeButton("Start", homeRoot, "Art/Menu/Play", {0.5f, 0}, {0, 40}, {200, 200}, [link] {
     if (MainMenuUILink* m = link.Get()) m->StartWorlds();
   });
+  // One picture per child at the bottom left; the chosen one is ringed.
+  auto* profiles = home->AddComponent<ProfilePictures>();
+  profiles->menuScene = MENU_SCENE;
+  Ref<ProfilePictures> profilesRef(profiles);
+  static const char* const PROFILE_ART[Profiles::PROFILE_COUNT] = {"Art/Menu/Profiles/Fox", "Art/Menu/Profiles/Frog",
+                                                                  "Art/Menu/Profiles/Cat", "Art/Menu/Profiles/Chick"};
+  for (int32_t i = 0; i < Profiles::PROFILE_COUNT; ++i) {
+    // Two by two in the corner, clear of the start button on narrow screens too.
+    const Vector2 at{72 + 124.0f * static_cast<float>(i % 2), 196 - 124.0f * static_cast<float>(i / 2)};
+    Button* picture = MakeButton("Profile " + std::to_string(i + 1), homeRoot, PROFILE_ART[i], {0, 0}, at, {112, 112},
+                                 [profilesRef, i] {
+                                   if (ProfilePictures* p = profilesRef.Get()) p->Pick(i);
+                                 });
+    // Centred on its place, so that the chosen one grows about its middle.
+    picture->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    profiles->pictures.emplace_back(&picture->gameObject());
+  }
+  Image* ring = MakeImage("Chosen", homeRoot, "Art/Menu/Profiles/Chosen", {0.5f, 0.5f}, {0, 0}, {112, 112});
+  ring->raycastTarget = false;
+  ring->gameObject().SetActive(false);
+  profiles->ring = &ring->gameObject();
   GameObject* grownUpsPanel = MakeGrownUpsPanel(homeRoot, link);
   MakeButton("Grown-ups", homeRoot, "Art/Menu/GrownUps", {1, 1}, {-16, -16}, {64, 64}, [link] {
     GrownUpsEntry::Open([link] {

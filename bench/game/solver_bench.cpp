@@ -12,6 +12,8 @@
 #include "engine/render/texture.h"
 #include "game/puzzle/map_data.h"
 #include "game/puzzle/rule_level_of_map.h"
+#include "game/puzzle/rules/hint.h"
+#include "game/puzzle/rules/path_rules.h"
 #include "game/puzzle/rules/solver.h"
 #include "game/tiles/level_import_settings.h"
 
@@ -20,31 +22,12 @@ namespace {
 namespace bm = vardeno::brookmere;
 namespace fs = std::filesystem;
 
-struct ShippedLevel {
-  std::string name;
-  bm::rules::RuleLevel level;
-};
-
-std::vector<ShippedLevel> ImportShipped() {
+std::vector<bm::NamedRuleLevel> ImportShipped() {
   engine::Engine::Instance().Reset();
   engine::Log::SetEcho(false);
   auto* settings = engine::Resources::Load<bm::data::LevelImportSettings>("Levels/ImportsSettings");
-  std::vector<ShippedLevel> out;
-  if (!settings) return out;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(BM_CONTENT_DIR) / "resources" / "Levels"))
-    if (e.path().extension() == ".png") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    std::string error;
-    auto image = engine::Texture2D::FromFile(f, &error);
-    if (!image) continue;
-    image->name = f.stem().string();
-    bm::MapData map(image->width(), image->height(), nullptr);
-    if (!map.LoadLevel(*image, *settings)) continue;
-    out.push_back({f.parent_path().filename().string() + "/" + f.stem().string(), bm::RuleLevelOf(map)});
-  }
-  return out;
+  if (!settings) return {};
+  return bm::ImportRuleLevels(fs::path(BM_CONTENT_DIR) / "resources" / "Levels", *settings);
 }
 
 void SolveLevel(benchmark::State& state, const bm::rules::RuleLevel* level, bool shortestOnly) {
@@ -57,11 +40,44 @@ void SolveLevel(benchmark::State& state, const bm::rules::RuleLevel* level, bool
   }
 }
 
+// A hint on the largest shipped level (most dry cells), from the start and from a path drawn
+// greedily (east first, then north, south, west, for up to 12 cells), which there can no
+// longer win: that hint halves over the path's beginnings to say how far to take it back.
+void HintOnLargest(benchmark::State& state, const bm::rules::RuleLevel* level, bool wrongWay) {
+  bm::rules::Path p(*level);
+  for (int i = 0; wrongWay && i < 12; ++i)
+    for (bm::rules::CellPos step : {bm::rules::CellPos{1, 0}, {0, 1}, {0, -1}, {-1, 0}}) {
+      const bm::rules::CellPos target{p.head().x + step.x, p.head().y + step.y};
+      if (p.cells().size() >= 2 && p.cells()[p.cells().size() - 2] == target) continue;
+      if (p.Step(target) == bm::rules::EDrawStep::Forward) break;
+    }
+  const std::vector<bm::rules::CellPos> path = p.cells();
+  state.counters["drawn"] = static_cast<double>(path.size());
+  state.counters["takeBack"] = bm::rules::HintFor(*level, path).takeBack;
+  for (auto _ : state) {
+    bm::rules::Hint h = bm::rules::HintFor(*level, path);
+    benchmark::DoNotOptimize(h);
+    if (h.kind == bm::rules::EHint::None) state.SkipWithError("no hint");
+  }
+}
+
 const int REGISTERED = [] {
-  static std::vector<ShippedLevel> levels = ImportShipped();
-  for (const ShippedLevel& l : levels) {
-    benchmark::RegisterBenchmark(("Hint/" + l.name).c_str(), SolveLevel, &l.level, true)->Unit(benchmark::kMillisecond);
+  static std::vector<bm::NamedRuleLevel> levels = ImportShipped();
+  for (const bm::NamedRuleLevel& l : levels) {
+    benchmark::RegisterBenchmark(("Shortest/" + l.name).c_str(), SolveLevel, &l.level, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Solve/" + l.name).c_str(), SolveLevel, &l.level, false)->Unit(benchmark::kMillisecond);
+  }
+  const bm::NamedRuleLevel* largest = nullptr;
+  auto dry = [](const bm::rules::RuleLevel& r) {
+    return std::count_if(r.cells.begin(), r.cells.end(), [](const bm::rules::Cell& c) { return bm::rules::IsPassable(c.kind); });
+  };
+  for (const bm::NamedRuleLevel& l : levels)
+    if (!largest || dry(l.level) > dry(largest->level)) largest = &l;
+  if (largest) {
+    benchmark::RegisterBenchmark(("Hint/FromStart/" + largest->name).c_str(), HintOnLargest, &largest->level, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Hint/WrongWay/" + largest->name).c_str(), HintOnLargest, &largest->level, true)
+        ->Unit(benchmark::kMillisecond);
   }
   return 0;
 }();

@@ -41,6 +41,7 @@ struct PlatformState {
   std::FILE* frameLog = nullptr;
   int scenesLoaded = 0;
   int sceneListener = 0;
+  float dpiOverride = 0;
 };
 
 PlatformState& State() {
@@ -49,6 +50,7 @@ PlatformState& State() {
 }
 
 float DisplayDpi(SDL_Window* window) {
+  if (State().dpiOverride > 0) return State().dpiOverride;
   float ddpi = 0;
   int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
   if (SDL_GetDisplayDPI(std::max(display, 0), &ddpi, nullptr, nullptr) != 0) return 96.0f;
@@ -121,6 +123,7 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
   s = PlatformState{};
   s.headless = config.headless;
   s.fullscreen = config.fullscreen;
+  s.dpiOverride = config.dpi;
 
   Input::Install();
   UiSystem::Install();
@@ -128,7 +131,7 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
 
   if (config.headless) {
     Screen::SetResizeHandler(nullptr);
-    Screen::UpdateFromWindow(config.width, config.height, 96.0f, false);
+    Screen::UpdateFromWindow(config.width, config.height, config.dpi > 0 ? config.dpi : 96.0f, false);
     RenderSystem::SetDevice(std::make_unique<NullRenderDevice>());
     RenderSystem::Install();
     AudioDevice::Open(false);

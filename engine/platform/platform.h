@@ -32,6 +32,9 @@ struct PlatformConfig {
   // Samples per pixel of the frame (0 or 1: no multisampling).
   int msaaSamples = 4;
   bool vsync = true;
+  // The display's dots per inch when given (above 0), instead of what the display says
+  // (96 when it says nothing, and headless).
+  float dpi = 0;
 };
 
 class Platform {

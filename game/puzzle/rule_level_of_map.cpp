@@ -1,7 +1,9 @@
 #include "game/puzzle/rule_level_of_map.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "engine/render/texture.h"
 #include "game/tiles/collectible.h"
 
 namespace vardeno::brookmere {
@@ -40,6 +42,26 @@ rules::RuleLevel RuleLevelOf(const MapData& map) {
   level.start = {map.pathTail().x, map.pathTail().y};
   level.doors = map.doorsQuantity();
   return level;
+}
+
+std::vector<NamedRuleLevel> ImportRuleLevels(const std::filesystem::path& folder, const data::LevelImportSettings& settings) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".png") files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  std::vector<NamedRuleLevel> out;
+  for (const fs::path& f : files) {
+    std::string error;
+    auto image = engine::Texture2D::FromFile(f, &error);
+    if (!image) continue;
+    image->name = f.stem().string();
+    MapData map(image->width(), image->height(), nullptr);
+    if (!map.LoadLevel(*image, settings)) continue;
+    out.push_back({f.parent_path().filename().string() + "/" + f.stem().string(), RuleLevelOf(map)});
+  }
+  return out;
 }
 
 }  // namespace vardeno::brookmere

@@ -21,6 +21,7 @@
 #include "game/progress/main_menu_ui_link.h"
 #include "game/progress/menu_buttons.h"
 #include "game/progress/player_save.h"
+#include "game/progress/profiles.h"
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_island.h"
 #include "game/puzzle/puzzle_manager.h"
@@ -532,6 +533,62 @@ TEST_F(MenuTest, TheGrownUpsButtonOpensTheGrownUpsEntry) {
   vardeno::brookmere::data::GrownUpsEntry::SetHandler(nullptr);
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(MenuTest, AChildTapsTheirPictureAndTheMenuOpensAgainWithTheirSave) {
+  using vardeno::brookmere::data::Profiles;
+  // The first child has won the first level; the third has not played yet.
+  PlayerSave::SetLevelStatus(0, 0, EStatus::Complet);
+  MainMenuUILink* menu = Launch();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  auto picture = [&](int n) -> GameObject* {
+    for (auto& c : menu->homeCanvas->children())
+      if (c->name == "Profile " + std::to_string(n)) return c.get();
+    return nullptr;
+  };
+  auto ringedPicture = [&]() -> std::string {
+    for (int n = 1; n <= Profiles::PROFILE_COUNT; ++n)
+      if (GameObject* p = picture(n))
+        for (auto& c : p->children())
+          if (c->name == "Chosen" && c->activeSelf()) return p->name;
+    return "";
+  };
+  // The old menu goes with its scene; the new one has shown its islands.
+  auto OpenedAgain = [&](MainMenuUILink* old) {
+    Ref<MainMenuUILink> was(old);
+    return RunUntil([&] {
+      MainMenuUILink* m = FindObjectOfType<MainMenuUILink>();
+      return !was.Get() && m && m->worldsShown();
+    }, 1200);
+  };
+  for (int n = 1; n <= Profiles::PROFILE_COUNT; ++n) ASSERT_NE(picture(n), nullptr) << n;
+  EXPECT_EQ(ringedPicture(), "Profile 1");
+  Frames(30);
+  MaybeScreenshot("profiles");
+
+  Tap(Centre(picture(3)));
+  EXPECT_EQ(Profiles::Selected(), 2);
+  ASSERT_TRUE(OpenedAgain(menu));
+  menu = FindObjectOfType<MainMenuUILink>();
+  EXPECT_EQ(menu->state(), State::Home) << "the menu opens again on its home view";
+  EXPECT_EQ(ringedPicture(), "Profile 3");
+  EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Available) << "the third child's own save";
+  // The choice is kept for the next run.
+  Preferences::Reload();
+  EXPECT_EQ(Profiles::Selected(), 2);
+
+  // A tap while the curtain still opens changes nothing; once it is open, back to the first
+  // child, whose progress is where it was.
+  ASSERT_TRUE(vardeno::tools::Transition::Instance()->loading());
+  Tap(Centre(picture(1)));
+  EXPECT_EQ(Profiles::Selected(), 2);
+  ASSERT_TRUE(RunUntil([] { return !vardeno::tools::Transition::Instance()->loading(); }, 1200));
+  MaybeScreenshot("profiles-third");
+  Tap(Centre(picture(1)));
+  ASSERT_TRUE(OpenedAgain(menu));
+  menu = FindObjectOfType<MainMenuUILink>();
+  EXPECT_EQ(ringedPicture(), "Profile 1");
+  EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Complet);
 }
 
 TEST_F(MenuTest, PicturesOfTheViews) {

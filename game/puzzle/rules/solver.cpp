@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <queue>
 #include <tuple>
@@ -200,11 +201,68 @@ struct NodeKeyHash {
 
 enum class EGoal { Win, WithTresor, WithFriend };
 
-// The shortest simple path from the start that wins (and visits the goal's cell), by A*
-// over (head, cells used) with the relaxed distances as the estimate.
+// The shortest simple path from `root` on that wins (and visits the goal's cell), by A* over
+// (head, cells used) with the relaxed distances as the estimate; GaveUp after `budget`
+// partial paths (no limit when 0).
 enum class ESearch { Found, None, GaveUp };
 
-ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t budget, std::string& moves) {
+// Walks the drawn cells (from the start to the head) into a search node: how many leading
+// cells are passable neighbours of the one before, repeat none and break no rule on the way
+// (0 when the first is not the start); `out` is the node of those cells.
+size_t WalkDrawn(const Graph& g, const std::vector<CellPos>& drawn, Node& out) {
+  if (drawn.empty() || !(drawn[0] == g.pos[static_cast<size_t>(g.start)])) return 0;
+  Node n{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
+  n.visited.set(static_cast<size_t>(g.start));
+  size_t i = 1;
+  for (; i < drawn.size(); ++i) {
+    const CellPos d{drawn[i].x - drawn[i - 1].x, drawn[i].y - drawn[i - 1].y};
+    int32_t m = -1;
+    for (int k = 0; k < 4; ++k)
+      if (STEPS[k] == d) {
+        m = g.next[static_cast<size_t>(n.cell)][static_cast<size_t>(k)];
+        n.move = static_cast<int8_t>(k);
+      }
+    if (m < 0 || n.visited.test(static_cast<size_t>(m))) break;
+    Status s = n.status;
+    if (!Enter(g, m, s)) break;
+    n.status = s;
+    n.visited.set(static_cast<size_t>(m));
+    n.cell = m;
+    ++n.length;
+  }
+  out = n;
+  return i;
+}
+
+// Whether every door still closed, and a key for it, can be reached from the head without
+// crossing the path: a door or key walled off by the drawn cells can never be used.
+bool DoorsInReach(const Graph& g, const Node& n, uint32_t all) {
+  if (n.status.open == all) return true;
+  Visited seen = n.visited;
+  std::vector<int32_t> stack{n.cell};
+  uint32_t doors = n.status.open;
+  uint64_t keys = n.status.held < g.locks ? 1ull << n.status.held : 0;
+  while (!stack.empty()) {
+    int32_t at = stack.back();
+    stack.pop_back();
+    for (int32_t m : g.next[static_cast<size_t>(at)]) {
+      if (m < 0 || seen.test(static_cast<size_t>(m))) continue;
+      seen.set(static_cast<size_t>(m));
+      const size_t c = static_cast<size_t>(m);
+      if (g.door[c] >= 0) doors |= 1u << g.door[c];
+      if (g.cell[c].kind == ECell::Key && g.lock[c] < 64) keys |= 1ull << g.lock[c];
+      stack.push_back(m);
+    }
+  }
+  if (doors != all) return false;
+  for (size_t c = 0; c < g.pos.size(); ++c)
+    if (g.door[c] >= 0 && !(n.status.open & (1u << g.door[c])) && g.lock[c] < 64 && !(keys & (1ull << g.lock[c])))
+      return false;
+  return true;
+}
+
+ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Node& root, int64_t budget,
+                 std::string& moves) {
   const int32_t target = goal == EGoal::WithTresor ? g.tresor : goal == EGoal::WithFriend ? g.friend_ : -1;
   if (goal != EGoal::Win && target < 0) return ESearch::None;
   // Through the target, the estimate counts the way to it too.
@@ -221,19 +279,18 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t bud
     return std::max(h, n.length == 0 ? 1 : 0);
   };
   std::vector<Node> nodes;
-  Node root{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
-  root.visited.set(static_cast<size_t>(g.start));
   if (estimate(root) >= UNREACHABLE) return ESearch::None;
   nodes.push_back(root);
+  nodes.back().parent = -1;
   // (length + estimate, longer paths first among equals, node): on open islands many paths
   // tie, and going deeper first reaches a win without widening every tie.
   using Entry = std::tuple<int32_t, int32_t, int32_t>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
   std::unordered_set<NodeKey, NodeKeyHash> seen;
-  open.push({estimate(root), 0, 0});
+  open.push({root.length + estimate(root), -root.length, 0});
   int64_t examined = 0;
   while (!open.empty()) {
-    if (++examined > budget) return ESearch::GaveUp;
+    if (budget > 0 && ++examined > budget) return ESearch::GaveUp;
     const int32_t at = std::get<2>(open.top());
     open.pop();
     const Node n = nodes[static_cast<size_t>(at)];
@@ -252,12 +309,18 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, int64_t bud
       if (!Enter(g, m, child.status)) continue;
       child.visited.set(static_cast<size_t>(m));
       int32_t h = estimate(child);
-      if (h >= UNREACHABLE) continue;
+      if (h >= UNREACHABLE || !DoorsInReach(g, child, all)) continue;
       nodes.push_back(child);
       open.push({child.length + h, -child.length, static_cast<int32_t>(nodes.size() - 1)});
     }
   }
   return ESearch::None;
+}
+
+Node RootOf(const Graph& g) {
+  Node root{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
+  root.visited.set(static_cast<size_t>(g.start));
+  return root;
 }
 
 // Counts winning simple paths, depth first, up to the cap or the budget.
@@ -333,7 +396,8 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   Graph g;
   if (!BuildGraph(level, g, &out.error)) return out;
   Relaxed relaxed(g);
-  const ESearch win = Shortest(g, relaxed, EGoal::Win, options.searchBudget, out.moves);
+  const Node root = RootOf(g);
+  const ESearch win = Shortest(g, relaxed, EGoal::Win, root, options.searchBudget, out.moves);
   out.solved = win == ESearch::Found;
   if (win == ESearch::GaveUp)
     out.error = "the search gave up after " + std::to_string(options.searchBudget) + " partial paths";
@@ -341,8 +405,8 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   for (size_t n = 0; n < g.pos.size(); ++n)
     if (static_cast<int32_t>(n) != g.start && PassableNeighbours(g, static_cast<int32_t>(n)) == 1) ++out.deadEnds;
   if (!out.solved || options.shortestOnly) return out;
-  const ESearch tresor = Shortest(g, relaxed, EGoal::WithTresor, options.extraSearchBudget, out.tresorMoves);
-  const ESearch friend_ = Shortest(g, relaxed, EGoal::WithFriend, options.extraSearchBudget, out.friendMoves);
+  const ESearch tresor = Shortest(g, relaxed, EGoal::WithTresor, root, options.extraSearchBudget, out.tresorMoves);
+  const ESearch friend_ = Shortest(g, relaxed, EGoal::WithFriend, root, options.extraSearchBudget, out.friendMoves);
   out.tresorPossible = tresor == ESearch::Found;
   out.friendPossible = friend_ == ESearch::Found;
   out.extraSearchGaveUp = tresor == ESearch::GaveUp || friend_ == ESearch::GaveUp;
@@ -365,6 +429,39 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   out.difficulty = 0.25 * static_cast<double>(out.moves.size()) + 3.0 * out.pairs + 0.5 * out.branchings +
                    0.5 * out.deadEnds + rare;
   return out;
+}
+
+struct ContinuationSearch::Tables {
+  Graph graph;
+  std::unique_ptr<Relaxed> relaxed;
+};
+
+ContinuationSearch::ContinuationSearch(const RuleLevel& level, int64_t budget)
+    : _tables(std::make_unique<Tables>()), _budget(budget) {
+  if (BuildGraph(level, _tables->graph, &_error)) _tables->relaxed = std::make_unique<Relaxed>(_tables->graph);
+}
+
+ContinuationSearch::~ContinuationSearch() = default;
+
+size_t ContinuationSearch::DrawablePrefix(const std::vector<CellPos>& drawn) const {
+  if (!_tables->relaxed) return 0;
+  Node node{};
+  return WalkDrawn(_tables->graph, drawn, node);
+}
+
+EContinuation ContinuationSearch::Shortest(const std::vector<CellPos>& drawn, std::string* moves) const {
+  if (!_tables->relaxed) return EContinuation::None;
+  Node root{};
+  if (drawn.empty() || WalkDrawn(_tables->graph, drawn, root) != drawn.size()) return EContinuation::None;
+  std::string found;
+  switch (rules::Shortest(_tables->graph, *_tables->relaxed, EGoal::Win, root, _budget, found)) {
+    case ESearch::Found:
+      if (moves) *moves = found;
+      return EContinuation::Found;
+    case ESearch::GaveUp: return EContinuation::OverBudget;
+    case ESearch::None: break;
+  }
+  return EContinuation::None;
 }
 
 }  // namespace vardeno::brookmere::rules

@@ -3,7 +3,9 @@
 // the gift and the friend can be had on the way, how many distinct winning paths there are
 // (up to a cap), and a difficulty figure.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/puzzle/rules/rule_level.h"
 
@@ -49,5 +51,36 @@ struct Solution {
 };
 
 Solution Solve(const RuleLevel& level, const SolveOptions& options = {});
+
+enum class EContinuation : uint8_t { Found, None, OverBudget };
+
+// Shortest winning continuations of paths drawn on one level, with the same rules and tables
+// as Solve; the tables are made once for every path asked about.
+class ContinuationSearch {
+ public:
+  // `budget`: search nodes expanded per question at most (0: no limit).
+  explicit ContinuationSearch(const RuleLevel& level, int64_t budget = 0);
+  ~ContinuationSearch();
+  ContinuationSearch(const ContinuationSearch&) = delete;
+  ContinuationSearch& operator=(const ContinuationSearch&) = delete;
+
+  // Why the level cannot be searched (too big, no start), empty otherwise.
+  const std::string& error() const { return _error; }
+  // How many leading cells of `drawn` form a path the drawing rules allow and that breaks no
+  // rule: it starts on the start cell, steps to orthogonal passable neighbours, never repeats
+  // a cell, carries one key at a time, opens doors with their key and meets friends with free
+  // hands. 0 when even the first cell is not the start.
+  size_t DrawablePrefix(const std::vector<CellPos>& drawn) const;
+  // The arrow letters after the head of the shortest path that wins and begins with `drawn`
+  // (empty when `drawn` wins already). None when no such path exists or `drawn` is not
+  // drawable; OverBudget when the search gave up first.
+  EContinuation Shortest(const std::vector<CellPos>& drawn, std::string* moves) const;
+
+ private:
+  struct Tables;
+  std::unique_ptr<Tables> _tables;
+  int64_t _budget;
+  std::string _error;
+};
 
 }  // namespace vardeno::brookmere::rules

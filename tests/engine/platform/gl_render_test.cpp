@@ -256,4 +256,28 @@ TEST(PlatformHeadlessTest, FramesWaitForTheirTurnAtSixtyPerSecond) {
   Platform::Shutdown();
 }
 
+TEST_F(GlRenderTest, TheScreensDotsPerInchAreTheDisplaysUnlessGiven) {
+  // The off-screen display may say nothing: then 96.
+  EXPECT_GT(Screen::dpi(), 0.0f);
+  for (bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "headless" : "window");
+    PlatformConfig config;
+    config.headless = headless;
+    config.width = 800;
+    config.height = 480;
+    config.audio = false;
+    config.msaaSamples = 0;
+    config.dpi = 160;
+    std::string error;
+    ASSERT_TRUE(Platform::Init(config, &error)) << error;
+    EXPECT_FLOAT_EQ(Screen::dpi(), 160.0f);
+    config.dpi = 0;
+    ASSERT_TRUE(Platform::Init(config, &error)) << error;
+    if (headless) {
+      EXPECT_FLOAT_EQ(Screen::dpi(), 96.0f);
+    }
+    EXPECT_GT(Screen::dpi(), 0.0f);
+  }
+}
+
 }  // namespace
