@@ -5,7 +5,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
 #include "game/puzzle/puzzle_manager.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/game_scenes_test.h"
 
 using namespace engine;
 using vardeno::brookmere::EGameState;
@@ -13,21 +13,7 @@ using vardeno::brookmere::PuzzleManager;
 
 namespace {
 
-class IslandKeysTest : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PlatformConfig config;
-    config.headless = true;
-    std::string error;
-    ASSERT_TRUE(Platform::Init(config, &error)) << error;
-    brookmere::app::RegisterAll();
-  }
-  void TearDown() override {
-    Platform::Shutdown();
-    EngineTest::TearDown();
-  }
-};
+class IslandKeysTest : public testsupport::GameScenesTest {};
 
 TEST_F(IslandKeysTest, ReturnPlaysTheDrawnPathLikeSpace) {
   ASSERT_TRUE(SceneManager::LoadSceneAsync("Island"));

@@ -12,7 +12,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/island_touchables.h"
 #include "game/puzzle/sea_boat.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/game_scenes_test.h"
 #include "toolkit/input/touch_covfefe.h"
 
 using namespace engine;
@@ -23,21 +23,7 @@ using vardeno::tools::TouchCovfefe;
 
 namespace {
 
-class IslandPropsTest : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PlatformConfig config;
-    config.headless = true;
-    std::string error;
-    ASSERT_TRUE(Platform::Init(config, &error)) << error;
-    brookmere::app::RegisterAll();
-  }
-  void TearDown() override {
-    Platform::Shutdown();
-    EngineTest::TearDown();
-  }
-};
+class IslandPropsTest : public testsupport::GameScenesTest {};
 
 TEST_F(IslandPropsTest, ATouchedPropWobblesAndPuffsOncePerTouch) {
   ASSERT_TRUE(SceneManager::LoadSceneAsync("Island"));

@@ -6,7 +6,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
 #include "game/puzzle/puzzle_manager.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/game_scenes_test.h"
 
 using namespace engine;
 using vardeno::brookmere::EGameStatut;
@@ -14,21 +14,7 @@ using vardeno::brookmere::PuzzleManager;
 
 namespace {
 
-class IslandTest : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PlatformConfig config;
-    config.headless = true;
-    std::string error;
-    ASSERT_TRUE(Platform::Init(config, &error)) << error;
-    brookmere::app::RegisterAll();
-  }
-  void TearDown() override {
-    Platform::Shutdown();
-    EngineTest::TearDown();
-  }
-};
+class IslandTest : public testsupport::GameScenesTest {};
 
 TEST_F(IslandTest, TheFirstIslandIsPlayableAndWonByWalkingEast) {
   ASSERT_TRUE(SceneManager::LoadSceneAsync("Island"));

@@ -11,7 +11,7 @@
 #include "game/progress/cinematic_player.h"
 #include "game/progress/main_menu_ui_link.h"
 #include "game/progress/puzzle_settings.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/game_scenes_test.h"
 
 using namespace engine;
 using vardeno::brookmere::data::CinematicHop;
@@ -20,15 +20,10 @@ using vardeno::brookmere::data::MainMenuUILink;
 
 namespace {
 
-class StoryTest : public testsupport::EngineTest {
+class StoryTest : public testsupport::GameScenesTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    PlatformConfig config;
-    config.headless = true;
-    std::string error;
-    ASSERT_TRUE(Platform::Init(config, &error)) << error;
-    brookmere::app::RegisterAll();
+    GameScenesTest::SetUp();
     // The stories come between the menu's level tap and the puzzle: a level is chosen.
     vardeno::brookmere::data::PuzzleSettings::SelectWorld(0);
     vardeno::brookmere::data::PuzzleSettings::SelectLevel(0, 0);
@@ -36,9 +31,8 @@ class StoryTest : public testsupport::EngineTest {
   void TearDown() override {
     vardeno::brookmere::data::PuzzleSettings::Clear();
     ScriptedInput::StopAll();
-    Platform::Shutdown();
     MainMenuUILink::_wasLoaded = false;
-    EngineTest::TearDown();
+    GameScenesTest::TearDown();
   }
   static std::string ActiveScene() {
     Scene* s = SceneManager::GetActiveScene();
