@@ -10,6 +10,7 @@
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
 #include "game/progress/player_save.h"
+#include "game/puzzle/move_keys.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/tool_run.h"
 
@@ -35,17 +36,7 @@ std::string FirstLevelWalk() {
 }
 
 engine::ScriptedInput Typed(const std::string& moves) {
-  engine::ScriptedInput s;
-  int frame = FIRST_PRESS;
-  for (char c : moves) {
-    s.KeyPress(frame, c == 'U'   ? EKeyCode::UpArrow
-                      : c == 'D' ? EKeyCode::DownArrow
-                      : c == 'L' ? EKeyCode::LeftArrow
-                                 : EKeyCode::RightArrow);
-    frame += 12;
-  }
-  s.KeyPress(frame + 12, EKeyCode::Space);
-  return s;
+  return vardeno::brookmere::TypedWalk(moves, FIRST_PRESS, 12);
 }
 
 class GameBinary : public testsupport::EngineTest {

@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/puzzle/move_keys.h"
 #include "game/tiles/templates/content_templates.h"
 
 namespace vardeno::brookmere::tools {
@@ -56,10 +57,7 @@ bool PressArrows(const std::string& moves) {
   // Past the 0.1 s within which the puzzle refuses the same key twice.
   constexpr int FRAMES_BETWEEN_PRESSES = 8;
   for (char c : moves) {
-    engine::EKeyCode k = c == 'U' ? engine::EKeyCode::UpArrow
-                         : c == 'D' ? engine::EKeyCode::DownArrow
-                         : c == 'L' ? engine::EKeyCode::LeftArrow
-                                    : engine::EKeyCode::RightArrow;
+    const engine::EKeyCode k = vardeno::brookmere::ArrowForMove(c);
     engine::Input::QueueEvent(engine::InputEvent::KeyDown(k));
     RunFrames(1);
     engine::Input::QueueEvent(engine::InputEvent::KeyUp(k));

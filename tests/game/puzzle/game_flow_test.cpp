@@ -16,6 +16,7 @@
 #include "game/puzzle/game_scene.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
+#include "game/puzzle/move_keys.h"
 #include "tests/game/support/puzzle_fixture.h"
 #include "toolkit/scenes/transition.h"
 
@@ -91,19 +92,7 @@ class GameFlow : public PuzzleTest {
     pm = bm::PuzzleManager::instance;
   }
   // The walk typed on the keyboard, then Space, as the engine's input script.
-  static engine::ScriptedInput Typed(const std::string& moves) {
-    engine::ScriptedInput s;
-    int frame = 0;
-    for (char c : moves) {
-      s.KeyPress(frame, c == 'U'   ? EKeyCode::UpArrow
-                        : c == 'D' ? EKeyCode::DownArrow
-                        : c == 'L' ? EKeyCode::LeftArrow
-                                   : EKeyCode::RightArrow);
-      frame += 10;
-    }
-    s.KeyPress(frame + 10, EKeyCode::Space);
-    return s;
-  }
+  static engine::ScriptedInput Typed(const std::string& moves) { return vardeno::brookmere::TypedWalk(moves, 0, 10); }
   // Plays the script and runs until the scene moves on (a new puzzle or another scene).
   void PlayAndWaitForNext(const engine::ScriptedInput& script) {
     bm::PuzzleManager* old = pm;

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/puzzle/move_keys.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
 #include "game/tiles/level_map.h"
@@ -206,13 +207,7 @@ void PuzzleTest::PressKey(engine::EKeyCode key) {
 }
 
 void PuzzleTest::Moves(const std::string& moves) {
-  for (char c : moves) {
-    engine::EKeyCode k = c == 'U' ? engine::EKeyCode::UpArrow
-                         : c == 'D' ? engine::EKeyCode::DownArrow
-                         : c == 'L' ? engine::EKeyCode::LeftArrow
-                                    : engine::EKeyCode::RightArrow;
-    PressKey(k);
-  }
+  for (char c : moves) PressKey(vardeno::brookmere::ArrowForMove(c));
 }
 
 engine::Vector2 PuzzleTest::ScreenPointOf(engine::Vector2 cell) const {

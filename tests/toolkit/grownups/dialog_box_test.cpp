@@ -3,7 +3,7 @@
 
 #include "engine/ui/canvas.h"
 #include "tests/toolkit/grownups/grownups_fixture.h"
-#include "toolkit/framework/controller.h"
+#include "tests/toolkit/support/play_only_controller.h"
 #include "toolkit/grownups/dialog_box.h"
 #include "toolkit/grownups/links.h"
 #include "toolkit/grownups/panel_kit.h"
@@ -12,21 +12,13 @@ using namespace vardeno::tools;
 
 namespace {
 
-class CountingController : public Controller {
+class CountingController : public testsupport::PlayOnlyController {
   ENGINE_COMPONENT(CountingController)
  public:
   int plays = 0;
   void Play() override { ++plays; }
   void Play(int) override { ++plays; }
   void Play(const std::string&) override { ++plays; }
-  void Pause() override {}
-  void Pause(const std::string&) override {}
-  void Resume() override {}
-  void Resume(const std::string&) override {}
-  void Abort() override {}
-  void Abort(const std::string&) override {}
-  float GetLifetime(const std::string&) override { return 0; }
-  int NumResources() const override { return 0; }
 };
 
 class DialogBoxTest : public testsupport::GrownupsTest {

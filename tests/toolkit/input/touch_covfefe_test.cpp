@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/particles/particle_system.h"
+#include "tests/toolkit/support/play_only_controller.h"
 #include "tests/toolkit/support/touch_fixture.h"
-#include "toolkit/framework/controller.h"
 #include "toolkit/input/touch_covfefe.h"
 
 using namespace vardeno::tools;
@@ -17,21 +17,13 @@ using EM = TouchCovfefe::EMovement;
 
 namespace {
 
-class RecordingController : public Controller {
+class RecordingController : public testsupport::PlayOnlyController {
   ENGINE_COMPONENT(RecordingController)
  public:
   std::vector<std::string> calls;
   void Play() override { calls.push_back("Play"); }
   void Play(int index) override { calls.push_back("Play#" + std::to_string(index)); }
   void Play(const std::string& id) override { calls.push_back(id); }
-  void Pause() override {}
-  void Pause(const std::string&) override {}
-  void Resume() override {}
-  void Resume(const std::string&) override {}
-  void Abort() override {}
-  void Abort(const std::string&) override {}
-  float GetLifetime(const std::string&) override { return 0; }
-  int NumResources() const override { return 0; }
 };
 
 float Angle(const engine::GameObject* g) {

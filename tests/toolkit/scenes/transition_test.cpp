@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "tests/support/engine_test.h"
+#include "tests/toolkit/support/play_only_controller.h"
 #include "toolkit/framework/singleton.h"
 #include "toolkit/scenes/scene_components.h"
 #include "toolkit/scenes/transition.h"
@@ -291,24 +292,14 @@ TEST_F(SlowCurtainTest, AnInAndOutWaitingLessThanTheClosingOpensRightAfterLoaded
 
 // ---- scene components ----
 
-class Recorder : public Controller {
+class Recorder : public testsupport::PlayOnlyController {
   ENGINE_COMPONENT(Recorder)
  public:
   std::vector<std::string>* log = nullptr;
   Transition* transition = nullptr;
-  void Play() override {}
-  void Play(int) override {}
   void Play(const std::string& id) override {
     if (log) log->push_back(id);
   }
-  void Pause() override {}
-  void Pause(const std::string&) override {}
-  void Resume() override {}
-  void Resume(const std::string&) override {}
-  void Abort() override {}
-  void Abort(const std::string&) override {}
-  float GetLifetime(const std::string&) override { return 0; }
-  int NumResources() const override { return 0; }
 };
 
 Selector PlayOn(Controller* c, const std::string& id) {
