@@ -1,7 +1,12 @@
 #include "engine/render/image_codec.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fstream>
+#include <limits>
 #include <iterator>
 
 #include <stb/stb_image.h>
@@ -36,12 +41,79 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
+namespace {
+
+// stb's PNG reader grows its output for as long as the compressed stream yields data, and a
+// damaged stream can yield for ever: a picture of a few bytes then takes all the memory. A PNG
+// is checked first: sane dimensions, and image data that inflates within the size its header
+// gives (decoded into a buffer of exactly that size, which cannot grow).
+constexpr uint64_t MAX_IMAGE_PIXELS = 16ull * 1024 * 1024;
+
+uint32_t ReadBigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+bool CheckPng(std::span<const uint8_t> bytes, std::string* error) {
+  static constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), SIGNATURE, 8) != 0) return true;  // not a PNG
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot decode image: " + why;
+    return false;
+  };
+  uint32_t width = 0, height = 0;
+  int bitDepth = 0, colourType = 0, interlace = 0;
+  std::vector<uint8_t> compressed;
+  size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    const uint32_t length = ReadBigEndian32(&bytes[at]);
+    if (length > bytes.size() - at - 12) return fail("a PNG chunk runs past the end of the file");
+    const uint8_t* type = &bytes[at + 4];
+    const uint8_t* data = &bytes[at + 8];
+    if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+      width = ReadBigEndian32(data);
+      height = ReadBigEndian32(data + 4);
+      bitDepth = data[8];
+      colourType = data[9];
+      interlace = data[12];
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      compressed.insert(compressed.end(), data, data + length);
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      break;
+    }
+    at += 12 + static_cast<size_t>(length);
+  }
+  if (width == 0 || height == 0) return fail("the PNG has no usable size");
+  if (uint64_t{width} * height > MAX_IMAGE_PIXELS) return fail("the PNG is too large");
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const uint64_t rowBytes = (uint64_t{width} * static_cast<uint64_t>(channels * std::max(bitDepth, 1)) + 7) / 8;
+  uint64_t expected = uint64_t{height} * (1 + rowBytes);
+  // Interlaced passes add a filter byte and a rounding byte per row of each of the 7 passes.
+  if (interlace) expected += 16ull * (uint64_t{height} + 8);
+  if (compressed.empty()) return fail("the PNG has no image data");
+  if (compressed.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("the PNG is too large");
+  std::vector<char> raw(static_cast<size_t>(expected));
+  const int got = stbi_zlib_decode_buffer(raw.data(), static_cast<int>(raw.size()),
+                                          reinterpret_cast<const char*>(compressed.data()),
+                                          static_cast<int>(compressed.size()));
+  if (got < 0) return fail("the PNG's image data is damaged or larger than its size says");
+  return true;
+}
+
+}  // namespace
+
 bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
   if (bytes.empty()) {
     if (error) *error = "empty image data";
     return false;
   }
+  if (!CheckPng(bytes, error)) return false;
   int w = 0, h = 0, channels = 0;
+  // Every format's size is read before its pixels are made: a few bytes can claim a huge one.
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
+      (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MAX_IMAGE_PIXELS)) {
+    if (error) *error = "cannot decode image: it claims " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+    return false;
+  }
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
     if (error) *error = std::string("cannot decode image: ") + stbi_failure_reason();

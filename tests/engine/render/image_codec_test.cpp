@@ -1,0 +1,49 @@
+// Pictures from outside (level files, downloaded ads) are decoded with bounded memory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/render/image_codec.h"
+
+namespace {
+
+std::vector<uint8_t> Seed(const char* name) {
+  std::ifstream in(std::filesystem::path(BM_SOURCE_DIR) / "tests/fuzz/corpus/level" / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ImageCodecTest, DamagedOrOversizedPicturesAreRefusedAndGoodOnesRoundTrip) {
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      // A 3x5 PNG cut short inside its image data: the decoder once inflated it until memory
+      // ran out.
+      {"png-endless-inflate", "runs past the end"},
+      // A few bytes that claim a picture of millions of pixels.
+      {"huge-claimed-size", "claims"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> bytes = Seed(c.file);
+    ASSERT_FALSE(bytes.empty());
+    engine::DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(engine::DecodeImage(bytes, &image, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  const std::vector<uint8_t> rgba(3 * 5 * 4, 200);
+  const std::vector<uint8_t> png = engine::EncodePng(rgba.data(), 3, 5);
+  engine::DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(engine::DecodeImage(png, &image, &error)) << error;
+  EXPECT_EQ(image.width, 3);
+  EXPECT_EQ(image.height, 5);
+  EXPECT_EQ(image.rgba, rgba);
+}
+
+}  // namespace
