@@ -22,6 +22,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/selectable.h"
 #include "game/progress/global_game_settings.h"
+#include "game/progress/grownups_screen.h"
 #include "game/progress/player_save.h"
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_island.h"
@@ -122,6 +123,7 @@ void MainMenuUILink::Awake() {
   gameObject().AddComponent<tools::BackButtonSceneHandler>()->onBack = [this] { Back(); };
   if (tools::FocusNavigation* f = focus())
     _focusListener = f->onFocusChanged.Add([this](GameObject* g) { OnFocusChanged(g); });
+  _progressDeletedListener = UI_InfoHelper::progressDeleted().Add([this] { RebuildFromSave(); });
 }
 
 void MainMenuUILink::OnDestroy() {
@@ -130,6 +132,8 @@ void MainMenuUILink::OnDestroy() {
   if (_focusListener)
     if (tools::FocusNavigation* f = focus()) f->onFocusChanged.Remove(_focusListener);
   _focusListener = 0;
+  if (_progressDeletedListener) UI_InfoHelper::progressDeleted().Remove(_progressDeletedListener);
+  _progressDeletedListener = 0;
 }
 
 void MainMenuUILink::Start() {
@@ -137,7 +141,7 @@ void MainMenuUILink::Start() {
   engine::Physics::SetAutoSimulation(false);
   __state = EState::Home;
   if (Input::touchSupported()) Input::SetSimulateMouseWithTouches(false);
-  StartRoutine(DisplayWorld());
+  _displayWorld = StartRoutine(DisplayWorld());
   if (_wasLoaded) ForceCameraWorld();
   _wasLoaded = true;
   StartRoutine(MakeBadges());
@@ -620,6 +624,13 @@ engine::Routine MainMenuUILink::Couroutine_BackToWorld() {
     cam->transform().SetPosition(_cameraDefaultPosition);
     cam->fieldOfView = fieldOfViewWorld;
   }
+  ClearLevelView();
+  co_await StartRoutine(DisplayWorld());
+  if (tools::Transition* transition = tools::Transition::Instance(); transition && !transition->loading())
+    transition->gameObject().SetActive(false);
+}
+
+void MainMenuUILink::ClearLevelView() {
   for (size_t i = 0; i < _numbers.size(); ++i)
     if (GameObject* badge = _numbers[i].Get()) {
       badge->transform().SetParent(localRoot.Get(), false);
@@ -633,9 +644,26 @@ engine::Routine MainMenuUILink::Couroutine_BackToWorld() {
   for (auto& l : _levels)
     if (GameObject* g = l.Get()) engine::Destroy(g);
   _levels.clear();
-  co_await StartRoutine(DisplayWorld());
-  if (tools::Transition* transition = tools::Transition::Instance(); transition && !transition->loading())
-    transition->gameObject().SetActive(false);
+}
+
+void MainMenuUILink::RebuildFromSave() {
+  StopRoutine(_displayLevel);
+  StopRoutine(_displayWorld);
+  ClearLevelView();
+  if (__state == EState::Level) {
+    // Back on the worlds, where the child would be after a fresh launch.
+    __state = EState::World;
+    if (GameObject* back = UI_Back.Get()) back->SetActive(false);
+    if (engine::Camera* cam = camera()) {
+      cam->transform().SetPosition(_cameraDefaultPosition);
+      cam->fieldOfView = fieldOfViewWorld;
+    }
+  }
+  // New copies of the templates: no tint, flag or padlock of the old progress stays behind.
+  for (auto& w : _worlds)
+    if (GameObject* g = w.Get()) engine::Destroy(g);
+  _worlds.clear();
+  _displayWorld = StartRoutine(DisplayWorld());
 }
 
 engine::GameObject* MainMenuUILink::NextWorldIsland() const {

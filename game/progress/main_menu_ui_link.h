@@ -95,6 +95,10 @@ class MainMenuUILink : public engine::Component {
   engine::GameObject* NextWorldIsland() const;
   engine::GameObject* NextLevelIsland() const;
 
+  // After the grown-ups have deleted the progress: the islands, their statuses, the badges and
+  // the hero marker are built again from the fresh save, as at launch, without a reload.
+  void RebuildFromSave();
+
   // Shows the home panel and gives its buttons the keys; HideHomePanel gives them back.
   void ShowHomePanel();
   void HideHomePanel();
@@ -107,13 +111,14 @@ class MainMenuUILink : public engine::Component {
   // quits from the home view. Escape reaches it through the back-key stack once no panel is open.
   void Back();
 
-  // Runs once, when the menu's scene has loaded: locks input and makes "runtime objects".
+  // Runs once, when the menu's scene has loaded: locks input, makes "runtime objects" and
+  // listens for the progress being deleted.
   void Awake() override;
   // Runs before the first frame: the home view (or the worlds), the islands, badges, music.
   void Start() override;
   // Runs every frame after all updates: back key, taps, drags and the glide.
   void LateUpdate() override;
-  // Runs when destroyed: stops listening to scene loads.
+  // Runs when destroyed: stops listening to scene loads and to the progress being deleted.
   void OnDestroy() override;
 
  private:
@@ -121,6 +126,8 @@ class MainMenuUILink : public engine::Component {
   engine::Routine DisplayLevel(engine::Ref<engine::GameObject> target);
   engine::Routine Couroutine_BackToWorld();
   engine::Routine MakeBadges();
+  // The level view's islands go; the badges and the hero marker wait under "runtime objects".
+  void ClearLevelView();
   engine::Routine WinAfter(engine::Ref<engine::GameObject> island, float seconds);
   void ForceCameraWorld();
   void QuickCurtain();
@@ -151,6 +158,8 @@ class MainMenuUILink : public engine::Component {
   bool _worldsShown = false;
   engine::Ref<engine::AudioSource> _sourceMusic;
   engine::RoutineHandle _displayLevel;
+  engine::RoutineHandle _displayWorld;
+  int _progressDeletedListener = 0;
   int _sceneLoadedListener = 0;
   // A snapshot asked for before the music started; taken when it starts.
   const char* _pendingSnapshot = nullptr;

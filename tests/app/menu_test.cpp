@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/progress/global_game_settings.h"
 #include "game/progress/grown_ups_entry.h"
+#include "game/progress/grownups_screen.h"
 #include "game/progress/main_menu_ui_link.h"
 #include "game/progress/menu_buttons.h"
 #include "game/progress/player_save.h"
@@ -26,6 +27,7 @@
 #include "game/progress/ui_island.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "tests/support/engine_test.h"
+#include "toolkit/grownups/parental_check_manager.h"
 #include "toolkit/input/focus_navigation.h"
 #include "toolkit/scenes/transition.h"
 
@@ -57,6 +59,7 @@ class MenuTest : public testsupport::EngineTest {
   }
   void TearDown() override {
     ScriptedInput::StopAll();
+    vardeno::brookmere::data::GrownUpsEntry::SetHandler(nullptr);
     Platform::Shutdown();
     GlobalGameSettings::instance()->wasIntroductionDisplayed = false;
     MainMenuUILink::_wasLoaded = false;
@@ -609,6 +612,85 @@ TEST_F(MenuTest, PicturesOfTheViews) {
   ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && !menu->UI_Back->activeSelf() == false; }));
   Frames(90);
   MaybeScreenshot("levels-world0");
+}
+
+TEST_F(MenuTest, DeletingTheProgressFromTheGrownUpsScreenRebuildsTheIslandsAsAtLaunch) {
+  vardeno::brookmere::StartGrownUps();
+  // Level 0 of World 1 won by keys, through the puzzle's own win.
+  MainMenuUILink* menu = Launch();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
+  Frames(30);
+  Key(EKeyCode::Space);
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE; }));
+  ScriptedInput walk;
+  for (int i = 0; i < 5; ++i) walk.KeyPress(20 * i, EKeyCode::RightArrow);
+  walk.KeyPress(120, EKeyCode::Space);
+  walk.Play();
+  ASSERT_TRUE(RunUntil([] { return PlayerSave::GetLevelStatus(0, 0) == EStatus::Complet; }, 60 * 20));
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE && !vardeno::tools::Transition::Instance()->loading(); }, 60 * 20));
+  vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(brookmere::app::MENU_SCENE);
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::MENU_SCENE; }));
+  menu = FindObjectOfType<MainMenuUILink>();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown() && menu->state() == State::World; }));
+  ASSERT_TRUE(RunUntil([] { return !vardeno::tools::Transition::Instance()->loading(); }));
+  std::vector<Ref<GameObject>> before = menu->worlds();
+
+  // Home, the grown-ups' cog, the gate passed, delete progress and its confirmation.
+  Key(EKeyCode::Escape);
+  ASSERT_EQ(menu->state(), State::Home);
+  GameObject* cog = nullptr;
+  for (auto& c : menu->homeCanvas->children())
+    if (c->name == "Grown-ups") cog = c.get();
+  ASSERT_NE(cog, nullptr);
+  Tap(Centre(cog));
+  auto* gate = vardeno::tools::ParentalCheckManager::Instance();
+  ASSERT_TRUE(gate->Busy());
+  for (char c : std::to_string(engine::Device::Today().year - 41))
+    Tap(Centre(&gate->rootButtons->transform().Find(std::string(1, c))->gameObject()));
+  auto* screen = vardeno::brookmere::GrownUpsScreen::Instance();
+  ASSERT_TRUE(RunUntil([&] { return screen->IsShown() && !gate->Busy(); }));
+  Frames(30);
+  Tap(Centre(&screen->deleteButton->gameObject()));
+  Tap(Centre(&screen->confirmDelete->gameObject()));
+  EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Available);
+  Key(EKeyCode::Escape);
+  ASSERT_TRUE(RunUntil([&] { return !screen->IsShown(); }));
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  // New islands in the old ones' places, the world view's buttons waiting under the title.
+  ASSERT_EQ(menu->worlds().size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_FALSE(before[i]) << "world " << i << "'s old island is gone";
+    ASSERT_TRUE(menu->worlds()[i]);
+  }
+  EXPECT_FALSE(menu->UI_NotOnLevel->activeSelf());
+
+  // The worlds and World 1's levels as on a first launch: level 0 to play, level 1 locked.
+  Tap(Centre(menu->homeStartButton.Get()));
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+  EXPECT_TRUE(menu->UI_NotOnLevel->activeSelf());
+  Tap(OnScreen(menu->worlds()[0].Get()));
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
+  using vardeno::brookmere::data::UI_IslandLevel;
+  EXPECT_EQ(menu->heroMarker()->GetComponentInParent<UI_IslandLevel>(), menu->levels()[0]->GetComponent<UI_IslandLevel>());
+  EXPECT_FALSE(menu->badges()[0]->activeInHierarchy());
+  EXPECT_EQ(menu->badges()[1]->GetComponentInParent<UI_IslandLevel>(), menu->levels()[1]->GetComponent<UI_IslandLevel>());
+  const auto* world = GlobalGameSettings::instance()->world(0);
+  auto floorColour = [](const GameObject* island) {
+    for (auto* r : island->GetComponentsInChildren<MeshRenderer>())
+      if (r->gameObject().CompareTag(MainMenuUILink::FLOOR_TAG)) return r->sharedMaterial()->color();
+    return Color::Clear();
+  };
+  EXPECT_EQ(floorColour(menu->levels()[0].Get()), world->worldSettings->floorColorCheckerboard_1);
+  EXPECT_FALSE(floorColour(menu->levels()[1].Get()) == world->worldSettings->floorColorCheckerboard_1);
+  // The next level launched plays the introduction first again.
+  Tap(OnScreen(menu->levels()[0].Get()));
+  EXPECT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
 }
 
 }  // namespace
