@@ -29,6 +29,7 @@
 #include "toolkit/audio/global_sound_emmiter.h"
 #include "toolkit/audio/sound_emitter.h"
 #include "toolkit/framework/coroutine_holder.h"
+#include "toolkit/grownups/rate_me.h"
 #include "toolkit/motion/tween.h"
 #include "toolkit/scenes/transition.h"
 
@@ -207,6 +208,8 @@ engine::Routine PuzzleManager::Win() {
   data::progress::EAfterWin next = data::progress::EAfterWin::NextLevel;
   // Everything the win earns reaches the disk at once, before the celebration.
   if (!isFromSingleLevel) next = data::progress::RecordWin(worldID(), levelID(), last.friend_, last.tresor);
+  // Every won level counts towards asking the grown-ups for a rating.
+  if (tools::RateMe_Linker* rateMe = tools::RateMe_Linker::Instance()) rateMe->AddGame();
   if (last.tresor) {
     const data::WorldConfiguration::Level* level = isFromSingleLevel ? nullptr : PuzzleSettings::CurrentLevel();
     if (level && ui && ui->inventory) ui->inventory->AddCostumeInPlay(level->costume.part, level->costume.panoplieName);

@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/puzzle/move_keys.h"
 #include "tests/game/support/puzzle_fixture.h"
+#include "toolkit/grownups/rate_me.h"
 #include "toolkit/scenes/transition.h"
 
 namespace {
@@ -238,6 +239,23 @@ TEST_F(GameFlow, WinningLevelZeroSavesItAndLoadsTheNextLevel) {
   EXPECT_EQ(FileStatus(0, 0), bd::EStatus::Complet);
   EXPECT_EQ(FileStatus(0, 1), bd::EStatus::Available);
   EXPECT_EQ(FileStatus(0, 2), bd::EStatus::Locked);
+}
+
+TEST_F(GameFlow, EveryWonLevelCountsOneGameForTheRatingScheduleAndALossNone) {
+  Catalogue({3});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  auto games = [] { return engine::Preferences::GetInt(vardeno::tools::RateMe_Linker::COUNT_STATE, 0) % 100; };
+  Typed("R").Play();
+  RunUntil([&] { return pm->gameState() == EGameState::Ending; });
+  RunUntil([&] { return pm->gameState() != EGameState::Ending && !vardeno::tools::Transition::Instance()->loading(); });
+  EXPECT_EQ(games(), 0) << "a walk that stops short is no game finished";
+  PlayAndWaitForNext(Typed(WINNING_WALK));
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(games(), 1);
+  PlayAndWaitForNext(Typed(WINNING_WALK));
+  EXPECT_EQ(games(), 2);
+  EXPECT_EQ(vardeno::tools::RateMe_Linker::Instance()->_countGame, 2);
 }
 
 TEST_F(GameFlow, TheWinReachesTheDiskInOneSaveBeforeTheCelebration) {
