@@ -28,6 +28,7 @@
 #include "game/progress/ui_island.h"
 #include "toolkit/audio/global_sound_emmiter.h"
 #include "toolkit/framework/engine_reset.h"
+#include "toolkit/framework/reduced_motion.h"
 #include "toolkit/input/focus_navigation.h"
 #include "toolkit/motion/tween.h"
 #include "toolkit/scenes/back_button.h"
@@ -458,6 +459,7 @@ void MainMenuUILink::QuickCurtain() {
   GameObject& curtain = transition->gameObject();
   curtain.SetActive(false);
   auto* animator = curtain.GetComponent<engine::Animator>();
+  if (animator) animator->speed = tools::ReducedMotion::AnimatorSpeed();
   if (animator) animator->Play("Waiting");
   curtain.SetActive(true);
   if (animator) animator->SetTrigger("Quick");
@@ -474,7 +476,7 @@ engine::Routine MainMenuUILink::DisplayLevel(Ref<GameObject> target) {
   QuickCurtain();
   engine::Camera* cam = camera();
   if (cam) _cameraDefaultPosition = cam->transform().position();
-  co_await engine::WaitSeconds{QUICK_CURTAIN_SECONDS};
+  co_await engine::WaitSeconds{tools::ReducedMotion::Shorten(QUICK_CURTAIN_SECONDS)};
 
   cam = camera();
   if (cam) cam->fieldOfView = fieldOfViewLevel;
@@ -555,7 +557,8 @@ engine::Routine MainMenuUILink::DisplayLevel(Ref<GameObject> target) {
   auto* animator = transition ? transition->GetComponent<engine::Animator>() : nullptr;
   if (animator) {
     Ref<engine::Animator> a(animator);
-    while (a && engine::Time::time() - start < a->GetCurrentAnimatorStateInfo(0).length) co_await engine::WaitFrame{};
+    while (a && engine::Time::time() - start < tools::ReducedMotion::Shorten(a->GetCurrentAnimatorStateInfo(0).length))
+      co_await engine::WaitFrame{};
   }
   // A level tapped meanwhile may have started a scene change behind the same curtain.
   if (transition && !transition->loading()) transition->gameObject().SetActive(false);
@@ -617,7 +620,7 @@ engine::Routine MainMenuUILink::Couroutine_BackToWorld() {
   StopRoutine(_displayLevel);
   if (tools::FocusNavigation* f = focus()) f->Clear();
   QuickCurtain();
-  co_await engine::WaitSeconds{QUICK_CURTAIN_SECONDS};
+  co_await engine::WaitSeconds{tools::ReducedMotion::Shorten(QUICK_CURTAIN_SECONDS)};
   __state = EState::World;
   if (GameObject* back = UI_Back.Get()) back->SetActive(false);
   if (engine::Camera* cam = camera()) {
@@ -769,7 +772,8 @@ void MenuCameraFlight::PlayFlight() {
 void MenuCameraFlight::Update() {
   if (!_flying) return;
   _t += engine::Time::deltaTime();
-  float k = std::clamp(_t / std::max(duration, 0.001f), 0.0f, 1.0f);
+  // With reduced motion the flight is a cut.
+  float k = tools::ReducedMotion::On() ? 1.0f : std::clamp(_t / std::max(duration, 0.001f), 0.0f, 1.0f);
   float e = tools::Tween::EasyOut(k);
   transform().SetPosition(homePosition + (worldPosition - homePosition) * e);
   transform().SetEulerAngles(homeOrientation + (worldOrientation - homeOrientation) * e);

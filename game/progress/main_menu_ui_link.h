@@ -168,7 +168,7 @@ class MainMenuUILink : public engine::Component {
 };
 
 // The camera's own animation of the home view: a still title pose ("MainMenu_idle") and the
-// flight down to the worlds, which ends by unlocking the menu.
+// flight down to the worlds (a cut with reduced motion), which ends by unlocking the menu.
 class MenuCameraFlight : public engine::Component {
   ENGINE_COMPONENT(MenuCameraFlight)
  public:

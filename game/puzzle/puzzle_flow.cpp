@@ -29,6 +29,7 @@
 #include "toolkit/audio/global_sound_emmiter.h"
 #include "toolkit/audio/sound_emitter.h"
 #include "toolkit/framework/coroutine_holder.h"
+#include "toolkit/framework/reduced_motion.h"
 #include "toolkit/grownups/rate_me.h"
 #include "toolkit/motion/tween.h"
 #include "toolkit/scenes/transition.h"
@@ -180,7 +181,8 @@ void PuzzleManager::Start() {
 
 engine::Routine PuzzleManager::IntroZoom() {
   engine::Camera* cam = MainCamera();
-  if (!cam) co_return;
+  // Reduced motion: the island shows at its resting view at once.
+  if (!cam || tools::ReducedMotion::On()) co_return;
   engine::Ref<engine::Camera> camera(cam);
   const float F = cam->fieldOfView, k = fieldOfViewAnimationMaxCoef, d = animationFieldOfViewDuration;
   cam->fieldOfView = k * F;

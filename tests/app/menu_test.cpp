@@ -27,6 +27,7 @@
 #include "game/progress/ui_island.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "tests/support/engine_test.h"
+#include "toolkit/framework/reduced_motion.h"
 #include "toolkit/grownups/parental_check_manager.h"
 #include "toolkit/input/focus_navigation.h"
 #include "toolkit/scenes/transition.h"
@@ -691,6 +692,30 @@ TEST_F(MenuTest, DeletingTheProgressFromTheGrownUpsScreenRebuildsTheIslandsAsAtL
   // The next level launched plays the introduction first again.
   Tap(OnScreen(menu->levels()[0].Get()));
   EXPECT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
+}
+
+TEST_F(MenuTest, WithReducedMotionTheFlightIsACutAndTheLevelsCurtainIsQuicker) {
+  // Frames from a tap on the start button to the worlds, and from a tap on World 1 to its levels.
+  auto timings = [&](bool reduced) {
+    vardeno::tools::ReducedMotion::Set(reduced);
+    MainMenuUILink::_wasLoaded = false;
+    MainMenuUILink* menu = Launch();
+    EXPECT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+    int toWorlds = 0, toLevels = 0;
+    ScriptedInput().Tap(0, Centre(menu->homeStartButton.Get())).Play();
+    for (; menu->state() != State::World && toWorlds < 300; ++toWorlds) Frames(1);
+    EXPECT_NEAR(Camera::main()->transform().position().y, menu->cameraPositionMenu.y, 1e-3);
+    ScriptedInput().Tap(0, OnScreen(menu->worlds()[0].Get())).Play();
+    for (; !menu->UI_Back->activeSelf() && toLevels < 300; ++toLevels) Frames(1);
+    return std::pair(toWorlds, toLevels);
+  };
+  auto [flight, curtain] = timings(false);
+  auto [cut, quickCurtain] = timings(true);
+  vardeno::tools::ReducedMotion::Set(false);
+  EXPECT_GE(flight, 90) << "the camera flies down for 1.6 s";
+  EXPECT_LE(cut, 3) << "the camera cuts to the worlds";
+  // The quick curtain's 0.6 s shut, shortened; building the islands takes the same frames.
+  EXPECT_NEAR(curtain - quickCurtain, 36 * (1 - vardeno::tools::ReducedMotion::DURATION_SCALE), 3);
 }
 
 }  // namespace

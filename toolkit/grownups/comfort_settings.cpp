@@ -7,7 +7,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/storage.h"
 #include "toolkit/localisation/translation.h"
-#include "toolkit/motion/tween.h"
+#include "toolkit/framework/reduced_motion.h"
 
 namespace vardeno::tools {
 namespace {
@@ -59,7 +59,7 @@ bool ComfortSettings::ReducedMotion() { return engine::Preferences::GetInt(REDUC
 void ComfortSettings::SetReducedMotion(bool reduced) {
   engine::Preferences::SetInt(REDUCED_MOTION_KEY, reduced ? 1 : 0);
   engine::Preferences::Save();
-  Tween::durationScale = reduced ? REDUCED_MOTION_DURATION : 1.0f;
+  tools::ReducedMotion::Set(reduced);
 }
 
 engine::ESystemLanguage ComfortSettings::ChosenLanguage() {
@@ -79,7 +79,7 @@ void ComfortSettings::ChooseLanguage(engine::ESystemLanguage language) {
 
 void ComfortSettings::ApplyAtStart() {
   for (EVolume v : {EVolume::Music, EVolume::Effects, EVolume::Voices}) ApplyVolume(v);
-  Tween::durationScale = ReducedMotion() ? REDUCED_MOTION_DURATION : 1.0f;
+  tools::ReducedMotion::Set(ReducedMotion());
   engine::ESystemLanguage chosen = ChosenLanguage();
   if (chosen != engine::ESystemLanguage::Unknown && !engine::Device::HasLanguageOverride())
     if (TranslationAsset* table = TranslationAsset::LoadShipped()) table->SetActiveLang(chosen);

@@ -14,8 +14,6 @@ class ComfortSettings {
   static constexpr const char* LANGUAGE_KEY = "language";
   static constexpr const char* REDUCED_MOTION_KEY = "reducedMotion";
   static constexpr const char* MIXER = "Audio/MainMixer";
-  // Tweens run this much of their time with reduced motion.
-  static constexpr float REDUCED_MOTION_DURATION = 0.35f;
 
   static const char* VolumeKey(EVolume volume);
   // The mixer groups a volume acts on ("Music", "Effects" and "Ambiance", "Effects/UI").
@@ -24,6 +22,7 @@ class ComfortSettings {
   // Stores the volume (0 to 1) and applies it to its mixer groups.
   static void SetVolume(EVolume volume, float value);
 
+  // The stored choice; SetReducedMotion stores it and sets the game's reduced-motion switch.
   static bool ReducedMotion();
   static void SetReducedMotion(bool reduced);
 

@@ -1,6 +1,7 @@
 #include "toolkit/motion/tween.h"
 
 #include "engine/core/time.h"
+#include "toolkit/framework/reduced_motion.h"
 
 namespace vardeno::tools {
 
@@ -14,7 +15,7 @@ float S(float c) {
 // Reports f(clamp(i)) first, then f(i) each frame while i < 1; the value at 1 is left to eventEnd.
 template <class F>
 engine::Routine BezierSteps(float duration, F f, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
-  duration *= Tween::durationScale;
+  duration = ReducedMotion::Shorten(duration);
   float i = 0;
   onGoing(f(C(i)));
   for (;;) {
@@ -28,7 +29,7 @@ engine::Routine BezierSteps(float duration, F f, Tween::OnGoing onGoing, Tween::
 
 template <class F>
 engine::Routine EaseOutSteps(float duration, F f, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
-  duration *= Tween::durationScale;
+  duration = ReducedMotion::Shorten(duration);
   float i = 0;
   do {
     i += engine::Time::deltaTime() / duration;
@@ -40,7 +41,7 @@ engine::Routine EaseOutSteps(float duration, F f, Tween::OnGoing onGoing, Tween:
 
 template <class F>
 engine::Routine EaseInSteps(float duration, F f, Tween::OnGoing onGoing, Tween::OnEnd onEnd) {
-  duration *= Tween::durationScale;
+  duration = ReducedMotion::Shorten(duration);
   float i = 1;
   do {
     i -= engine::Time::deltaTime() / duration;

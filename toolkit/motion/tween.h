@@ -5,7 +5,7 @@
 //
 // The routine forms drive the parameter over a duration in game time, one step per frame,
 // and report each value to eventOnGoing (required); eventEnd (optional) is called once at
-// the end, never when the routine is stopped early.
+// the end, never when the routine is stopped early. Reduced motion shortens their durations.
 #include <functional>
 
 #include "engine/core/math.h"
@@ -17,9 +17,6 @@ class Tween {
  public:
   using OnGoing = std::function<void(float)>;
   using OnEnd = std::function<void()>;
-  // Every routine form's duration is multiplied by this (the reduced-motion setting shortens them).
-  static inline float durationScale = 1.0f;
-
   static float EasyOut(float min, float max, float t);
   static float EasyOut(float t);
   static float Bezier_Linear(float from, float to, float t);

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "toolkit/framework/coroutine_holder.h"
+#include "toolkit/framework/reduced_motion.h"
 
 namespace vardeno::tools {
 
@@ -117,6 +118,7 @@ engine::Routine Transition::PlayAndMeasure(DataEnum_Animation& trigger, float* s
   *seconds = 0;
   engine::Ref<engine::Animator> animator(CurtainAnimator());
   int before = animator ? animator->GetCurrentAnimatorStateInfo(0).shortNameHash : 0;
+  if (animator) animator->speed = ReducedMotion::AnimatorSpeed();
   trigger.Play();
   co_await engine::WaitFrame{};
   if (!animator) co_return;
@@ -125,10 +127,12 @@ engine::Routine Transition::PlayAndMeasure(DataEnum_Animation& trigger, float* s
       return !animator || animator->IsInTransition(0) || animator->GetCurrentAnimatorStateInfo(0).shortNameHash != before;
     }};
   if (!animator) co_return;
+  // The states' lengths are at the animator's normal speed.
   if (animator->IsInTransition(0))
     *seconds = animator->GetAnimatorTransitionInfo(0).duration + animator->GetNextAnimatorStateInfo(0).length;
   else
     *seconds = animator->GetCurrentAnimatorStateInfo(0).length;
+  *seconds = ReducedMotion::Shorten(*seconds);
 }
 
 engine::Routine Transition::Closing() {
@@ -176,7 +180,8 @@ engine::Routine Transition::LoadScene(WaitCondition waitFor, std::vector<std::st
   }
 
   Announce(TransitionState::Loading);
-  co_await engine::WaitUntil{[this, start] { return engine::Time::time() - start >= delay; }};
+  const float closedFor = ReducedMotion::Shorten(delay);
+  co_await engine::WaitUntil{[start, closedFor] { return engine::Time::time() - start >= closedFor; }};
   Announce(TransitionState::Loaded);
   if (waitFor) co_await engine::WaitUntil{[&waitFor] { return waitFor(); }};
 

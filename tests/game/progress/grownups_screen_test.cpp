@@ -7,10 +7,10 @@
 #include "game/progress/grownups_screen.h"
 #include "game/progress/player_save.h"
 #include "tests/toolkit/grownups/grownups_fixture.h"
+#include "toolkit/framework/reduced_motion.h"
 #include "toolkit/grownups/comfort_settings.h"
 #include "toolkit/grownups/outward.h"
 #include "toolkit/localisation/translation.h"
-#include "toolkit/motion/tween.h"
 
 using namespace vardeno::tools;
 using vardeno::brookmere::GrownUpsScreen;
@@ -20,10 +20,6 @@ namespace {
 
 class GrownUpsScreenTest : public testsupport::GrownupsTest {
  protected:
-  void TearDown() override {
-    Tween::durationScale = 1.0f;
-    GrownupsTest::TearDown();
-  }
   GrownUpsScreen* OpenPassed() {
     GrownUpsScreen::Open();
     Frames(1);
@@ -126,7 +122,15 @@ TEST_F(GrownUpsScreenTest, TheSwitchesTurnReducedMotionOnAndOutwardLinksOff) {
   GrownUpsScreen* screen = OpenPassed();
   Tap(&screen->reducedMotion->gameObject());
   EXPECT_TRUE(ComfortSettings::ReducedMotion());
-  EXPECT_FLOAT_EQ(Tween::durationScale, ComfortSettings::REDUCED_MOTION_DURATION);
+  EXPECT_TRUE(ReducedMotion::On());
+  Tap(&screen->reducedMotion->gameObject());
+  EXPECT_FALSE(ReducedMotion::On());
+  EXPECT_FALSE(ComfortSettings::ReducedMotion());
+  Tap(&screen->reducedMotion->gameObject());
+  // The next run starts with it.
+  ReducedMotion::Set(false);
+  ComfortSettings::ApplyAtStart();
+  EXPECT_TRUE(ReducedMotion::On());
   Tap(&screen->outwardLinks->gameObject());
   EXPECT_FALSE(Outward::LinksEnabled());
   EXPECT_EQ(screen->outwardLinks->GetComponentInChildren<engine::Text>()->text, "Off");

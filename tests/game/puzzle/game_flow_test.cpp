@@ -3,6 +3,8 @@
 // moves on to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -18,6 +20,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/puzzle/move_keys.h"
 #include "tests/game/support/puzzle_fixture.h"
+#include "engine/render/camera.h"
+#include "toolkit/framework/reduced_motion.h"
 #include "toolkit/grownups/rate_me.h"
 #include "toolkit/scenes/transition.h"
 
@@ -256,6 +260,31 @@ TEST_F(GameFlow, EveryWonLevelCountsOneGameForTheRatingScheduleAndALossNone) {
   PlayAndWaitForNext(Typed(WINNING_WALK));
   EXPECT_EQ(games(), 2);
   EXPECT_EQ(vardeno::tools::RateMe_Linker::Instance()->_countGame, 2);
+}
+
+TEST_F(GameFlow, WithReducedMotionTheIslandShowsWithoutTheIntroZoom) {
+  Catalogue({1});
+  // The widest the camera's view opens from the load on (the zoom starts behind the curtain),
+  // over its resting view once the curtain is open.
+  auto widestOverRest = [&](bool reduced) {
+    vardeno::tools::ReducedMotion::Set(reduced);
+    RunUntil([] { return !vardeno::tools::Transition::Instance()->loading(); });
+    bm::PuzzleManager* old = bm::PuzzleManager::instance;
+    bd::PuzzleSettings::SelectWorld(0);
+    bd::PuzzleSettings::SelectLevel(0, 0);
+    vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(bm::GAME_SCENE);
+    float widest = 0;
+    for (int i = 0; i < 60 * 10; ++i) {
+      Frames(1);
+      if (!bm::PuzzleManager::instance || bm::PuzzleManager::instance == old) continue;
+      widest = std::max(widest, engine::Camera::main()->fieldOfView);
+      if (!vardeno::tools::Transition::Instance()->loading()) break;
+    }
+    return widest / engine::Camera::main()->fieldOfView;
+  };
+  EXPECT_NEAR(widestOverRest(false), 1.2f, 0.02f) << "full motion zooms in";
+  EXPECT_FLOAT_EQ(widestOverRest(true), 1.0f) << "reduced motion does not";
+  vardeno::tools::ReducedMotion::Set(false);
 }
 
 TEST_F(GameFlow, TheWinReachesTheDiskInOneSaveBeforeTheCelebration) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "tests/support/engine_test.h"
+#include "toolkit/framework/reduced_motion.h"
 
 namespace {
 
@@ -88,6 +90,29 @@ TEST_F(TweenRoutine, EasyInRunsDownToZeroAndStoppingEarlyCallsNothing) {
   Frames(5);
   EXPECT_EQ(seen.size(), n);
   EXPECT_EQ(ends, 0);
+}
+
+TEST_F(TweenRoutine, ReducedMotionShortensEveryRoutineFormToItsShareOfTheTime) {
+  using vardeno::tools::ReducedMotion;
+  using Form = std::function<engine::Routine(Tween::OnEnd)>;
+  const std::vector<std::pair<const char*, Form>> forms = {
+      {"Bezier_Linear", [](Tween::OnEnd end) { return Tween::Bezier_Linear(1.0f, [](float) {}, end); }},
+      {"EasyOut", [](Tween::OnEnd end) { return Tween::EasyOut(1.0f, [](float) {}, end); }},
+      {"EasyIn", [](Tween::OnEnd end) { return Tween::EasyIn(1.0f, [](float) {}, end); }},
+  };
+  Frames(1);
+  auto framesToEnd = [](const Form& form, bool reduced) {
+    ReducedMotion::Set(reduced);
+    int ends = 0, frames = 0;
+    engine::StartRoutine(form([&] { ++ends; }));
+    for (; ends == 0 && frames < 200; ++frames) Frames(1);
+    return frames;
+  };
+  for (const auto& [name, form] : forms) {
+    EXPECT_NEAR(framesToEnd(form, false), 60, 2) << name;
+    EXPECT_NEAR(framesToEnd(form, true), 60 * ReducedMotion::DURATION_SCALE, 2) << name;
+  }
+  ReducedMotion::Set(false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "tests/support/engine_test.h"
 #include "tests/toolkit/support/play_only_controller.h"
+#include "toolkit/framework/reduced_motion.h"
 #include "toolkit/framework/singleton.h"
 #include "toolkit/scenes/scene_components.h"
 #include "toolkit/scenes/transition.h"
@@ -104,6 +105,27 @@ TEST_F(TransitionTest, EveryPhaseIsAnnouncedInOrderWithTheScreenCoveredForTheMin
   EXPECT_FALSE(t->loading());
   EXPECT_FALSE(t->gameObject().activeSelf());
   EXPECT_EQ(Transition::Instance(), t);
+}
+
+TEST_F(TransitionTest, WithReducedMotionTheCurtainMovesFasterAndStaysShutForLess) {
+  ReducedMotion::Set(true);
+  Transition* t = Curtain();
+  t->LoadSceneByName_Transition("Scene B");
+  RunUntil(TS::Open);
+  ReducedMotion::Set(false);
+  ASSERT_EQ(States(), LOAD_PHASES);
+  const double k = ReducedMotion::DURATION_SCALE, frame = 1.0 / 60 + 1e-6;
+  EXPECT_NEAR(Find(TS::Closed)->time - Find(TS::Closing)->time, 0.9 * k, 2 * frame);
+  EXPECT_NEAR(Find(TS::Loaded)->time - Find(TS::Closed)->time, 1.5 * k, 2 * frame);
+  EXPECT_NEAR(Find(TS::Open)->time - Find(TS::Opening)->time, 0.9 * k, 2 * frame);
+  EXPECT_FLOAT_EQ(t->GetComponent<engine::Animator>()->speed, 1 / ReducedMotion::DURATION_SCALE);
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Scene B"}));
+  // Back to full motion: the next curtain takes its whole time again.
+  heard.clear();
+  t->LoadSceneByName_Transition("Scene C");
+  RunUntil(TS::Open);
+  EXPECT_NEAR(Find(TS::Closed)->time - Find(TS::Closing)->time, 0.9, frame);
+  EXPECT_FLOAT_EQ(t->GetComponent<engine::Animator>()->speed, 1);
 }
 
 TEST_F(TransitionTest, ASecondRequestWhileLoadingIsDroppedButLeavesItsSettings) {
