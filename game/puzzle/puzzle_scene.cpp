@@ -76,8 +76,8 @@ PuzzleScene BuildPuzzleScene(const std::shared_ptr<engine::Texture2D>& level, da
   s.puzzle->waterRendererBackground = seaRenderer;
   s.puzzle->sounds = AddSounds(engine::GameObject::Create("Puzzle Sounds"), {{"Draw", "Audio/Banks/Path", "draw_1"},
                                                                            {"Undo", "Audio/Banks/Path", "undo"},
-                                                                           {"Win", "Audio/Banks/Puzzle", "win"},
-                                                                           {"Lose", "Audio/Banks/Puzzle", "lose"},
+                                                                           {"Win", "Audio/Banks/Voices", "win"},
+                                                                           {"Lose", "Audio/Banks/Voices", "lose"},
                                                                            {"Key", "Audio/Banks/Puzzle", "pickup_key"},
                                                                            {"Door", "Audio/Banks/Puzzle", "door_open"}});
   s.puzzle->onUnplayable = std::move(onUnplayable);

@@ -36,7 +36,7 @@ const char* ComfortSettings::VolumeKey(EVolume volume) {
 const char* const* ComfortSettings::VolumeGroups(EVolume volume, int* count) {
   static const char* const MUSIC[] = {"Music"};
   static const char* const EFFECTS[] = {"Effects", "Ambiance"};
-  static const char* const VOICES[] = {"Effects/UI"};
+  static const char* const VOICES[] = {"Voices"};
   switch (volume) {
     case EVolume::Music: *count = 1; return MUSIC;
     case EVolume::Effects: *count = 2; return EFFECTS;

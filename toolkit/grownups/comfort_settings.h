@@ -16,7 +16,8 @@ class ComfortSettings {
   static constexpr const char* MIXER = "Audio/MainMixer";
 
   static const char* VolumeKey(EVolume volume);
-  // The mixer groups a volume acts on ("Music", "Effects" and "Ambiance", "Effects/UI").
+  // The mixer groups a volume acts on ("Music", "Effects" and "Ambiance", "Voices": the hero's
+  // and his friends' reactions).
   static const char* const* VolumeGroups(EVolume volume, int* count);
   static float Volume(EVolume volume);
   // Stores the volume (0 to 1) and applies it to its mixer groups.

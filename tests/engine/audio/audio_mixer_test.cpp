@@ -63,9 +63,10 @@ TEST_F(AudioMixerAsset, FindMatchingGroupsMatchesPartsOfPathsInTreeOrder) {
   EXPECT_EQ(Paths(mixer->FindMatchingGroups("Effects")),
             (std::vector<std::string>{"Master/Effects", "Master/Effects/UI"}));
   EXPECT_EQ(Paths(mixer->FindMatchingGroups("Master/Effects/UI")), std::vector<std::string>{"Master/Effects/UI"});
-  EXPECT_EQ(mixer->FindMatchingGroups("Master").size(), 5u);
-  EXPECT_EQ(mixer->FindMatchingGroups("").size(), 5u);
-  EXPECT_TRUE(mixer->FindMatchingGroups("Voices").empty());
+  EXPECT_EQ(Paths(mixer->FindMatchingGroups("Voices")), std::vector<std::string>{"Master/Voices"});
+  EXPECT_EQ(mixer->FindMatchingGroups("Master").size(), 6u);
+  EXPECT_EQ(mixer->FindMatchingGroups("").size(), 6u);
+  EXPECT_TRUE(mixer->FindMatchingGroups("Chorus").empty());
   AudioMixerGroup* ui = mixer->FindMatchingGroups("UI").front();
   EXPECT_EQ(ui->parent()->name, "Effects");
   EXPECT_EQ(ui->audioMixer(), mixer);

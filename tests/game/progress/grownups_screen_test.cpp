@@ -112,9 +112,17 @@ TEST_F(GrownUpsScreenTest, VolumesAreStoredAndSetOnTheirOwnMixerGroups) {
   };
   EXPECT_NEAR(gain("Master/Music"), 0.25f, 0.03f);
   EXPECT_FLOAT_EQ(gain("Master/Effects"), 1.0f);
-  EXPECT_FLOAT_EQ(gain("Master/Effects/UI"), 0.5f);
+  EXPECT_FLOAT_EQ(gain("Master/Voices"), 0.5f);
+  EXPECT_FLOAT_EQ(gain("Master/Effects/UI"), 1.0f) << "the interface's clicks are sound effects";
   // A snapshot moves the group's own volume, never the listener's setting.
   mixer->FindSnapshot("Mute")->TransitionTo(0);
+  EXPECT_NEAR(gain("Master/Music"), 0.25f, 0.03f);
+  // The next run: the stored volumes are set on the mixer loaded afresh.
+  engine::AudioMixerEngine::Instance().SetGroupUserGain(mixer->FindMatchingGroups("Voices").front()->engineGroup(), 1);
+  engine::Resources::UnloadAll();
+  mixer = engine::Resources::Load<engine::AudioMixer>(ComfortSettings::MIXER);
+  ComfortSettings::ApplyAtStart();
+  EXPECT_FLOAT_EQ(gain("Master/Voices"), 0.5f);
   EXPECT_NEAR(gain("Master/Music"), 0.25f, 0.03f);
 }
 

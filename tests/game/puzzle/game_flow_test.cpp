@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -285,6 +287,30 @@ TEST_F(GameFlow, WithReducedMotionTheIslandShowsWithoutTheIntroZoom) {
   EXPECT_NEAR(widestOverRest(false), 1.2f, 0.02f) << "full motion zooms in";
   EXPECT_FLOAT_EQ(widestOverRest(true), 1.0f) << "reduced motion does not";
   vardeno::tools::ReducedMotion::Set(false);
+}
+
+TEST_F(GameFlow, TheHerosCheerAndSighPlayOnTheVoicesGroup) {
+  Catalogue({2});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  // The mixer group of the source playing the clip, once it plays.
+  auto groupPlaying = [&](const std::string& clip) {
+    std::string group;
+    RunUntil([&] {
+      for (engine::AudioSource* s : engine::FindObjectsOfType<engine::AudioSource>())
+        if (s->clip && s->clip->name.ends_with(clip) && s->isPlaying() && s->outputAudioMixerGroup) {
+          group = s->outputAudioMixerGroup->name;
+          return true;
+        }
+      return false;
+    });
+    return group;
+  };
+  Typed("R").Play();
+  EXPECT_EQ(groupPlaying("lose"), "Voices");
+  RunUntil([&] { return pm->gameState() != EGameState::Ending && !vardeno::tools::Transition::Instance()->loading(); });
+  Typed(WINNING_WALK).Play();
+  EXPECT_EQ(groupPlaying("win"), "Voices");
 }
 
 TEST_F(GameFlow, TheWinReachesTheDiskInOneSaveBeforeTheCelebration) {

@@ -39,7 +39,8 @@ TEST_F(AudioContentTest, TheWorldLoopsPlayThroughTheirChannelsAndMixerGroups) {
   };
   for (const Case& c : {Case{"Audio/Banks/Music_World01", "MusicChannel", "Music"},
                         Case{"Audio/Banks/Ambiance_World01", "AmbianceChannel", "Ambiance"},
-                        Case{"Audio/Banks/Interface", "UIVoice", "UI"}}) {
+                        Case{"Audio/Banks/Interface", "UIVoice", "UI"},
+                        Case{"Audio/Banks/Voices", "Voice", "Voices"}}) {
     auto* bank = engine::Resources::Load<ClipBank>(c.bank);
     ASSERT_NE(bank, nullptr) << c.bank;
     DataEnum_ClipBank play(bank, bank->audioClips[0]->name);
