@@ -28,8 +28,17 @@ const char* const DEFAULT_FONT_FILES[] = {
     "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
     "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
     "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
 };
 constexpr int BASE_FONT_COUNT = 2;
+// The fallback (by file stem) that draws Chinese text's shared characters.
+constexpr std::string_view CHINESE_FALLBACK = "wqy-microhei";
+
+// The fallback looked up first, by name; empty when the order stands.
+std::string& PreferredFallback() {
+  static std::string name;
+  return name;
+}
 
 uint64_t GlyphKey(int faceId, unsigned glyph, int pixelSize) {
   return (static_cast<uint64_t>(faceId) << 44) | (static_cast<uint64_t>(pixelSize) << 24) | (glyph & 0xFFFFFF);
@@ -134,6 +143,10 @@ std::shared_ptr<Font> Font::Default() {
   return font;
 }
 
+void Font::SetLanguage(std::string_view languageCode) {
+  PreferredFallback() = languageCode.substr(0, 2) == "zh" ? std::string(CHINESE_FALLBACK) : std::string();
+}
+
 void Font::AddFallback(std::shared_ptr<Font> fallback) {
   if (fallback && fallback.get() != this) _fallbacks.push_back(std::move(fallback));
 }
@@ -144,6 +157,11 @@ const Font::Face* Font::FaceFor(char32_t codepoint, int* glyphIndex) const {
     *glyphIndex = g;
     return _face.get();
   }
+  const std::string& preferred = PreferredFallback();
+  if (!preferred.empty())
+    for (const auto& f : _fallbacks)
+      if (f->_name == preferred)
+        if (const Face* face = f->FaceFor(codepoint, glyphIndex)) return face;
   for (const auto& f : _fallbacks)
     if (const Face* face = f->FaceFor(codepoint, glyphIndex)) return face;
   *glyphIndex = 0;

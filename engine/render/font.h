@@ -58,7 +58,8 @@ struct GlyphQuad {
 class Font {
  public:
   // Andika (fonts-sil-andika), falling back to DejaVu Sans, then to Noto (Arabic, Hebrew,
-  // Devanagari, Thai) and VL Gothic (Japanese); none when neither Andika nor DejaVu is installed.
+  // Devanagari, Thai), VL Gothic (Japanese) and WenQuanYi Micro Hei (the simplified Chinese
+  // characters Japanese lacks); none when neither Andika nor DejaVu is installed.
   static std::shared_ptr<Font> Default();
   static std::shared_ptr<Font> Load(const std::filesystem::path& ttfPath, std::string* error = nullptr);
 
@@ -69,6 +70,10 @@ class Font {
   const std::string& name() const { return _name; }
   // Looked up, in order, for characters this font lacks.
   void AddFallback(std::shared_ptr<Font> fallback);
+  // The language of the text shown (an ISO 639 code: "zh", "ja", "zh_CN"; empty for none).
+  // Chinese and Japanese share characters but draw them differently: with Chinese, the
+  // default font's Chinese fallback is looked up before the Japanese one.
+  static void SetLanguage(std::string_view languageCode);
   bool HasGlyph(char32_t codepoint) const;
 
   float Ascent(float fontSize) const;

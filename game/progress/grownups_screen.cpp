@@ -37,7 +37,7 @@ const std::vector<GrownUpsScreen::LanguageChoice>& GrownUpsScreen::Languages() {
       {L::English, "English"}, {L::French, "Français"},  {L::German, "Deutsch"},    {L::Spanish, "Español"},
       {L::Italian, "Italiano"}, {L::Portuguese, "Português"}, {L::Dutch, "Nederlands"}, {L::Russian, "Русский"},
       {L::Turkish, "Türkçe"},  {L::Arabic, "العربية"},   {L::Hebrew, "עברית"},      {L::Japanese, "日本語"},
-      {L::Hindi, "हिन्दी"},
+      {L::Hindi, "हिन्दी"},     {L::ChineseSimplified, "简体中文"},
   };
   return languages;
 }

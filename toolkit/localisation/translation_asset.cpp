@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/resources.h"
+#include "engine/render/font.h"
 
 namespace vardeno::tools {
 
@@ -60,12 +61,15 @@ ESystemLanguage TranslationAsset::GetActiveLang() {
     chosen = ESystemLanguage::ChineseSimplified;
   cachedLang = chosen;
   cached = true;
+  engine::Font::SetLanguage(engine::SystemLanguageCode(chosen));
   return chosen;
 }
 
 void TranslationAsset::SetActiveLang(ESystemLanguage language) {
   cachedLang = language;
   cached = language != ESystemLanguage::Unknown;
+  // Unknown: the font follows the language chosen at the next lookup.
+  if (cached) engine::Font::SetLanguage(engine::SystemLanguageCode(language));
 }
 
 int TranslationAsset::LangIndex(ESystemLanguage language) const {

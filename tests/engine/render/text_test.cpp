@@ -221,4 +221,22 @@ TEST_F(FontTest, JapaneseAndDevanagariHaveGlyphs) {
   EXPECT_FALSE(LayOut(*font, "हिंदी", TextSettings::EAnchor::MiddleLeft).empty());
 }
 
+TEST_F(FontTest, ChineseTextDrawsTheCharactersItSharesWithJapaneseInItsOwnFont) {
+  // 家 is in both the Japanese and the Chinese fonts; 长 only in the Chinese one.
+  for (char32_t c : DecodeUtf8("家长"))
+    if (!font->HasGlyph(c)) GTEST_SKIP() << "fonts-vlgothic or fonts-wqy-microhei missing";
+  auto shape = [&](const char* language, const char* text) {
+    Font::SetLanguage(language);
+    std::vector<GlyphQuad> quads = LayOut(*font, text, TextSettings::EAnchor::MiddleLeft);
+    EXPECT_EQ(quads.size(), 1u) << text;
+    return quads.empty() ? Rect() : quads[0].rect;
+  };
+  Rect japanese = shape("ja", "家"), chinese = shape("zh_CN", "家");
+  EXPECT_FALSE(japanese == chinese) << "a different font draws it";
+  EXPECT_TRUE(shape("zh", "家") == chinese);
+  EXPECT_TRUE(shape("ja", "长") == shape("zh", "长")) << "only one font has it";
+  EXPECT_TRUE(shape("", "家") == japanese) << "without a language the fallbacks keep their order";
+  Font::SetLanguage("");
+}
+
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <memory>
+
+#include "engine/core/resources.h"
+#include "engine/device/device.h"
+#include "engine/render/font.h"
+#include "engine/render/utf8.h"
 #include "tests/support/engine_test.h"
 
 using namespace vardeno::tools;
@@ -128,12 +135,40 @@ TEST_F(ShippedTableTest, EveryTextOfEveryLanguageIsWritten) {
   TranslationAsset* t = TranslationAsset::LoadShipped();
   ASSERT_NE(t, nullptr);
   EXPECT_GE(t->langs.size(), 12u);
-  for (L l : {L::English, L::Arabic, L::Japanese}) EXPECT_GE(t->LangIndex(l), 0);
+  for (L l : {L::English, L::Arabic, L::Japanese, L::ChineseSimplified}) EXPECT_GE(t->LangIndex(l), 0);
   for (const TranslationCategory& c : t->categories)
     for (const TranslationEntry& e : c.Entries())
       for (size_t i = 0; i < t->langs.size(); ++i)
         EXPECT_FALSE(e.Text()[i].empty()) << c.Name() << "/" << e.Name() << " in "
                                           << engine::SystemLanguageName(t->langs[i]);
+}
+
+TEST_F(ShippedTableTest, EveryCharacterOfEveryTextHasAGlyphInTheGamesFont) {
+  std::shared_ptr<engine::Font> font = engine::Font::Default();
+  if (!font) GTEST_SKIP() << "no text font installed";
+  TranslationAsset* t = TranslationAsset::LoadShipped();
+  ASSERT_NE(t, nullptr);
+  for (const TranslationCategory& c : t->categories)
+    for (const TranslationEntry& e : c.Entries())
+      for (size_t i = 0; i < t->langs.size(); ++i)
+        for (char32_t ch : engine::DecodeUtf8(e.Text()[i])) {
+          if (ch <= U' ') continue;
+          EXPECT_TRUE(font->HasGlyph(ch)) << c.Name() << "/" << e.Name() << " in "
+                                          << engine::SystemLanguageName(t->langs[i]) << ": U+" << std::hex
+                                          << static_cast<uint32_t>(ch);
+        }
+}
+
+TEST_F(ShippedTableTest, AChineseDeviceReadsSimplifiedChinese) {
+  for (const char* locale : {"zh", "zh_CN.UTF-8", "zh-Hans"}) {
+    engine::Resources::UnloadAll();
+    engine::Device::SetLanguageOverride(engine::SystemLanguageFromLocale(locale));
+    TranslationAsset* t = TranslationAsset::LoadShipped();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetActiveLang(), L::ChineseSimplified) << locale;
+    EXPECT_EQ(t->GetText("GrownUps", "Title"), "家长专区") << locale;
+  }
+  engine::Device::ClearLanguageOverride();
 }
 
 }  // namespace
