@@ -170,10 +170,11 @@ void BuildMenu(Scene&) {
   menu->homeCanvas = home;
   menu->homeStartButton = &play->gameObject();
 
-  // The world view's way back to the title.
+  // The world view's way back to the title, through the launcher-home action.
   GameObject* worldUI = MakeCanvas("World interface", CANVAS_ORDER);
-  MakeButton("Home", &worldUI->transform(), "Art/Menu/Back", {0, 1}, {20, -20}, {120, 120}, [link] {
-    if (MainMenuUILink* m = link.Get()) m->BackToMenu();
+  Ref<LauncherHome> launcherRef(launcher);
+  MakeButton("Home", &worldUI->transform(), "Art/Menu/Home", {0, 1}, {20, -20}, {120, 120}, [launcherRef] {
+    if (LauncherHome* l = launcherRef.Get()) l->GoLauncherHome();
   });
   menu->UI_NotOnLevel = worldUI;
   worldUI->SetActive(false);

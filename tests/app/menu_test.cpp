@@ -475,6 +475,29 @@ TEST_F(MenuTest, TheLauncherHomeActionLeavesFromTheTitleAndGoesBackToItFromTheWo
   EXPECT_EQ(FindObjectOfType<MainMenuUILink>()->state(), State::Home);
 }
 
+TEST_F(MenuTest, TheWorldViewsHomeButtonRunsTheLauncherHomeActionByTapOrByKeys) {
+  MainMenuUILink* menu = ToWorlds();
+  Transform* button = menu->UI_NotOnLevel->transform().Find("Home");
+  ASSERT_NE(button, nullptr);
+  GameObject* home = &button->gameObject();
+  ASSERT_TRUE(home->activeInHierarchy());
+  Tap(Centre(home));
+  EXPECT_EQ(menu->state(), State::Home);
+  EXPECT_TRUE(menu->homeCanvas->activeSelf());
+  EXPECT_FALSE(MainMenuUILink::_wasLoaded) << "the launcher-home action, not only the way back to the title";
+  // By keys: left of the first world, the button in the top-left corner.
+  MainMenuUILink::_wasLoaded = true;
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+  auto* focus = menu->GetComponent<vardeno::tools::FocusNavigation>();
+  ASSERT_EQ(focus->focused(), menu->worlds()[0].Get());
+  Key(EKeyCode::LeftArrow);
+  ASSERT_EQ(focus->focused(), home);
+  Key(EKeyCode::Return);
+  EXPECT_EQ(menu->state(), State::Home);
+  EXPECT_FALSE(MainMenuUILink::_wasLoaded);
+}
+
 TEST_F(MenuTest, AHomeButtonLoadsItsSceneOnceFromItsButtonOrTheBackKey) {
   // On a screen of its own (the menu's title would take the back key to quit).
   if (!SceneManager::IsRegistered("Menu test: empty")) SceneManager::Register("Menu test: empty", [](Scene&) {});
