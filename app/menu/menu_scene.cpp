@@ -120,7 +120,7 @@ void BuildMenu(Scene&) {
   menu->audioFxTouchLevel = AudioClip::Load("sounds/touch");
   menu->audioFxTouchLevelFail = AudioClip::Load("sounds/undo");
   menu->music = vardeno::tools::DataEnum_ClipBank(
-      Resources::Load<vardeno::tools::ClipBank>("Audio/Banks/Music_World01"), "music_world1");
+      Resources::Load<vardeno::tools::ClipBank>("Audio/Banks/Music_Menu"), "music_menu");
   for (int n = 1; n <= MENU_BADGE_COUNT; ++n) menu->numbers.emplace_back(Resources::LoadTemplate("Menu/Numbers/" + std::to_string(n)));
   menu->zunkaPrefab = Resources::LoadTemplate("Menu/HeroMarker");
   auto* launcher = menuObject->AddComponent<LauncherHome>();

@@ -8,6 +8,7 @@
 #include "app/menu/story_scenes.h"
 #include "app/scene_registry.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
@@ -312,8 +313,9 @@ TEST_F(MenuTest, ALockedLevelRefusesWithItsSoundAndChangesNothing) {
 
 TEST_F(MenuTest, AnOpenLevelLoadsTheIntroductionTheFirstTimeAndThePuzzleAfterwards) {
   MainMenuUILink* menu = ToLevels(0);
-  // The menu's music plays under the "Menu" snapshot, and goes quiet when a level starts.
+  // The menu's own music plays under the "Menu" snapshot, and goes quiet when a level starts.
   ASSERT_NE(menu->musicSource(), nullptr);
+  EXPECT_EQ(menu->musicSource()->clip.Get(), AudioClip::Load("sounds/music_menu"));
   EXPECT_TRUE(menu->musicSource()->loop);
   ASSERT_NE(menu->musicSource()->outputAudioMixerGroup.Get(), nullptr);
   AudioMixer* mixer = menu->musicSource()->outputAudioMixerGroup->audioMixer();
