@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/house_ads.h"
+#include "app/menu/menu_props.h"
 #include "app/menu/menu_templates.h"
 #include "app/house_ads_gate.h"
 #include "engine/audio/audio_clip.h"
@@ -20,6 +21,7 @@
 #include "game/progress/menu_buttons.h"
 #include "game/progress/profile_pictures.h"
 #include "game/progress/profiles.h"
+#include "game/puzzle/island_touchables.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "toolkit/audio/audio_banks.h"
 #include "toolkit/input/focus_navigation.h"
@@ -120,9 +122,13 @@ void BuildMenu(Scene&) {
   menu->audioFxTouchLevel = AudioClip::Load("sounds/touch");
   menu->audioFxTouchLevelFail = AudioClip::Load("sounds/undo");
   menu->music = vardeno::tools::DataEnum_ClipBank(
-      Resources::Load<vardeno::tools::ClipBank>("Audio/Banks/Music_World01"), "music_world1");
+      Resources::Load<vardeno::tools::ClipBank>("Audio/Banks/Music_Menu"), "music_menu");
   for (int n = 1; n <= MENU_BADGE_COUNT; ++n) menu->numbers.emplace_back(Resources::LoadTemplate("Menu/Numbers/" + std::to_string(n)));
   menu->zunkaPrefab = Resources::LoadTemplate("Menu/HeroMarker");
+  // The islands' props wobble under a finger.
+  auto* props = menuObject->AddComponent<MenuTouchables>();
+  props->menu = menu;
+  props->touchables = menuObject->AddComponent<vardeno::brookmere::IslandTouchables>();
   auto* launcher = menuObject->AddComponent<LauncherHome>();
   launcher->uiLink = menu;
   Ref<MainMenuUILink> link(menu);
@@ -170,10 +176,11 @@ void BuildMenu(Scene&) {
   menu->homeCanvas = home;
   menu->homeStartButton = &play->gameObject();
 
-  // The world view's way back to the title.
+  // The world view's way back to the title, through the launcher-home action.
   GameObject* worldUI = MakeCanvas("World interface", CANVAS_ORDER);
-  MakeButton("Home", &worldUI->transform(), "Art/Menu/Back", {0, 1}, {20, -20}, {120, 120}, [link] {
-    if (MainMenuUILink* m = link.Get()) m->BackToMenu();
+  Ref<LauncherHome> launcherRef(launcher);
+  MakeButton("Home", &worldUI->transform(), "Art/Menu/Home", {0, 1}, {20, -20}, {120, 120}, [launcherRef] {
+    if (LauncherHome* l = launcherRef.Get()) l->GoLauncherHome();
   });
   menu->UI_NotOnLevel = worldUI;
   worldUI->SetActive(false);

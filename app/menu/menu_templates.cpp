@@ -77,13 +77,14 @@ struct Decor {
   float scale;
 };
 
+// Each prop stands on an upright pivot ("Decor N") that a touch wobbles; its picture leans
+// back towards the camera under it.
 void Decorate(GameObject* root, std::initializer_list<Decor> decor) {
   int i = 0;
   for (const Decor& d : decor) {
-    GameObject* g = parts::SpriteChild(root, std::string("Decor ") + std::to_string(i), std::string("Art/World_01/Obstacles/") + d.art,
-                                       i, d.at, d.scale);
+    GameObject* pivot = parts::Child(root, std::string(MENU_DECOR_PREFIX) + std::to_string(i), d.at);
+    parts::SpriteChild(pivot, MENU_DECOR_PICTURE, std::string("Art/World_01/Obstacles/") + d.art, i, {0, 0, 0}, d.scale);
     parts::Shadow(root, 0.6f * d.scale, d.at + Vector3(0, 0.1f, 0), "Shadow " + std::to_string(i));
-    (void)g;
     ++i;
   }
 }
@@ -97,11 +98,13 @@ GameObject* WorldIsland(int world) {
   island->animator = root->GetComponent<engine::Animator>();
   root->AddComponent<engine::SortingGroup>();
   const float y = 0.12f;
+  // The props in front stand to the sides: the middle of the island, where a child taps to
+  // open the world, stays clear of them (a tap on a prop wobbles the prop).
   switch (world) {
-    case 1: Decorate(body, {{"Palm", {-1.9f, y, 0.9f}, 2.2f}, {"Bush", {1.6f, y, 0.6f}, 1.6f}, {"Rock", {0.4f, y, -1.2f}, 1.3f}}); break;
-    case 2: Decorate(body, {{"Tree", {-1.6f, y, 0.7f}, 2.2f}, {"Tree", {1.8f, y, 1.0f}, 1.8f}, {"Bush", {0.2f, y, -1.1f}, 1.4f}}); break;
-    case 3: Decorate(body, {{"Rocks", {-1.8f, y, 0.8f}, 2.0f}, {"Palm", {1.5f, y, 1.1f}, 2.0f}, {"Rock", {1.2f, y, -1.2f}, 1.2f}}); break;
-    case 4: Decorate(body, {{"Palm", {-2.0f, y, 1.0f}, 2.0f}, {"Palm", {2.0f, y, 0.9f}, 2.3f}, {"Bush", {-0.3f, y, -1.2f}, 1.5f}}); break;
+    case 1: Decorate(body, {{"Palm", {-1.9f, y, 0.9f}, 2.2f}, {"Bush", {1.6f, y, 0.6f}, 1.6f}, {"Rock", {2.0f, y, -1.1f}, 1.3f}}); break;
+    case 2: Decorate(body, {{"Tree", {-1.6f, y, 0.7f}, 2.2f}, {"Tree", {1.8f, y, 1.0f}, 1.8f}, {"Bush", {-2.0f, y, -1.0f}, 1.4f}}); break;
+    case 3: Decorate(body, {{"Rocks", {-1.8f, y, 0.8f}, 2.0f}, {"Palm", {1.5f, y, 1.1f}, 2.0f}, {"Rock", {1.9f, y, -1.1f}, 1.2f}}); break;
+    case 4: Decorate(body, {{"Palm", {-2.0f, y, 1.0f}, 2.0f}, {"Palm", {2.0f, y, 0.9f}, 2.3f}, {"Bush", {-1.9f, y, -1.1f}, 1.5f}}); break;
     default: Decorate(body, {{"Tree", {-1.7f, y, 0.9f}, 2.0f}, {"Rocks", {1.7f, y, 0.8f}, 1.8f}, {"Palm", {0.0f, y, 1.4f}, 2.4f}}); break;
   }
   // Shown by the menu: the flag of a finished world, the padlock of one not open yet.

@@ -5,6 +5,10 @@
 namespace brookmere::app {
 
 inline constexpr int MENU_BADGE_COUNT = 9;
+// An island's props: upright pivots named MENU_DECOR_PREFIX + index under its "Body", each
+// with its slanted picture MENU_DECOR_PICTURE.
+inline constexpr const char* MENU_DECOR_PREFIX = "Decor ";
+inline constexpr const char* MENU_DECOR_PICTURE = "Picture";
 
 void RegisterMenuTemplates();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "toolkit/scenes/scene_components.h"
@@ -54,6 +55,7 @@ void CinematicPlayer::Finish(bool skipped) {
   if (_finished) return;
   _finished = true;
   _skipped = skipped;
+  engine::Log::Info(std::string("Story: ") + (skipped ? "skipped" : "played to its end"));
 }
 
 void CinematicPlayer::Update() {

@@ -497,6 +497,7 @@ engine::Routine MainMenuUILink::DisplayLevel(Ref<GameObject> target) {
   int previous = 0;
   int aimed = -1;
   float lastX = 0;
+  std::string shown;
   for (int32_t i = 0; i < count && templates > 0; ++i) {
     int index = engine::Random::Range(0, templates);
     if (index == previous) index = (index + 1) % templates;
@@ -515,6 +516,7 @@ engine::Routine MainMenuUILink::DisplayLevel(Ref<GameObject> target) {
     copy->transform().SetPosition({x, 0, 0});
     lastX = x;
     const EStatus status = PlayerSave::GetLevelStatus(_currentWorldID, i);
+    shown += (i ? ", " : "") + std::to_string(i) + " " + StatusName(status);
     if (status == EStatus::Locked) TintTree(copy, colorLock);
     GameObject* anchorNumber = link ? link->anchorNumber.Get() : nullptr;
     if (status == EStatus::Available) {
@@ -543,6 +545,7 @@ engine::Routine MainMenuUILink::DisplayLevel(Ref<GameObject> target) {
     _limitX = x;
   }
   _aimedLevel = aimed < 0 ? 0 : aimed;
+  engine::Log::Info("Menu: world " + std::to_string(_currentWorldID) + " shows its levels: " + shown);
   if (cam = camera(); cam && _aimedLevel < count)
     if (GameObject* g = _levels[_aimedLevel].Get()) {
       auto* link = g->GetComponent<UI_IslandLevel>();

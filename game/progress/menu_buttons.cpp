@@ -23,13 +23,16 @@ void LauncherHome::GoLauncherHome() {
 void ButtonHome::LaunchScene() {
   if (isLock) return;
   isLock = true;
+  if (onLeave) onLeave();
   tools::Transition::Instance()->LoadSceneByName_Transition(scene, nullptr, 0, false);
 }
 
 void ButtonHome::Update() {
   if (isLock) return;
-  if (engine::Input::GetKeyDown(engine::EKeyCode::Escape) || engine::Input::GetKeyDown(engine::EKeyCode::Backspace))
-    LaunchScene();
+  const bool leave = leaveKeyDown ? leaveKeyDown()
+                                  : engine::Input::GetKeyDown(engine::EKeyCode::Escape) ||
+                                        engine::Input::GetKeyDown(engine::EKeyCode::Backspace);
+  if (leave) LaunchScene();
 }
 
 }  // namespace vardeno::brookmere::data

@@ -2,6 +2,7 @@
 // Two small components of the menu's screens: LauncherHome leaves the game for the studio's
 // launcher, ButtonHome loads a named scene through the curtain (once), from its button or
 // from Escape / Backspace.
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -28,6 +29,12 @@ class ButtonHome : public engine::Component {
  public:
   std::string scene;
   bool isLock = false;
+  // Whether this frame asks to leave by key. Unset: Escape or Backspace went down. A scene
+  // whose own keys overlap (the puzzle resets with Backspace and stops a walk with Escape)
+  // routes it through its key reader instead.
+  std::function<bool()> leaveKeyDown;
+  // Runs once, just before the scene change (the puzzle fades its music out).
+  std::function<void()> onLeave;
 
   // Once per scene: loads `scene` through the curtain.
   void LaunchScene();

@@ -2,12 +2,17 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "game/tiles/gift.h"
 #include "game/tiles/inventory.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/progress/main_menu_ui_link.h"
+#include "game/progress/menu_buttons.h"
 #include "game/progress/puzzle_settings.h"
+#include "game/puzzle/game_scene.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "game/puzzle/puzzle_scene.h"
 #include "game/tiles/costume_settings.h"
@@ -258,6 +263,32 @@ UILink* BuildUILink(PuzzleManager* puzzle) {
            ->gameObject();
   badge->SetActive(false);
   ui->inventory_notfication = badge;
+  if (puzzle) {
+    // Back to the island menu, by its button or by Escape. Escape leaves only between walks
+    // and with the costume screen shut, where it has no other meaning; Backspace stays the
+    // reset key (the reset button injects it too).
+    engine::Button* homeButton = MakeButton("Bt_Home", root, {0, 1}, {MARGIN, -MARGIN}, "Art/UI/Home");
+    auto* home = homeButton->gameObject().AddComponent<data::ButtonHome>();
+    home->scene = MENU_SCENE;
+    engine::Ref<PuzzleManager> owner(puzzle);
+    // The Escape that closes the costume screen is not also a way out: a key that goes down
+    // in the frame the puzzle changed its state belongs to the puzzle.
+    auto changed = std::make_shared<int64_t>(-1);
+    puzzle->switchGameState.Add([changed](EGameState) { *changed = engine::Time::frameCount(); });
+    home->leaveKeyDown = [owner, changed] {
+      PuzzleManager* p = owner.Get();
+      if (!p || (p->gameState() != EGameState::Idle && p->gameState() != EGameState::Drawing)) return false;
+      if (!engine::Input::GetKeyDown(engine::EKeyCode::Escape) || *changed == engine::Time::frameCount()) return false;
+      return p->GetKeyDown(engine::EKeyCode::Escape);
+    };
+    home->onLeave = [owner] {
+      if (PuzzleManager* p = owner.Get()) p->OnExitToMenu();
+    };
+    engine::Ref<data::ButtonHome> homeRef(home);
+    homeButton->onPointerDown.Add([homeRef] {
+      if (data::ButtonHome* h = homeRef.Get()) h->LaunchScene();
+    });
+  }
   if (puzzle) {
     engine::RectTransform* win = Rect("WinPanel", root, centre, {0, -130}, {512, 384});
     Picture(win, "Art/UI/WinPanel", false);

@@ -1,6 +1,7 @@
 #include "game/puzzle/island_touchables.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/resources.h"
 #include "engine/particles/particle_system_renderer.h"
@@ -74,7 +75,30 @@ void IslandTouchables::MakeTouchable(engine::GameObject& prop) {
   auto* box = prop.AddComponent<engine::BoxCollider>();
   box->size = {size.x, size.y, 0.1f};
   box->center = {size.x * 0.5f - pivot.x, size.y * 0.5f - pivot.y, 0};
+  AddWobble(prop);
+}
 
+void IslandTouchables::MakeTouchable(engine::GameObject& pivot, engine::GameObject& picture) {
+  auto* sprite = picture.GetComponent<engine::SpriteRenderer>();
+  if (!sprite || !sprite->sprite || pivot.GetComponent<tools::ExtTouchCovfefe>()) return;
+  const engine::Sprite& s = *sprite->sprite;
+  const Vector2 size = s.size();
+  const Vector2 origin = s.pivot() / s.pixelsPerUnit();
+  // The picture's four corners, seen from the pivot: their bounds make the box.
+  Vector3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+  for (float cx : {-origin.x, size.x - origin.x})
+    for (float cy : {-origin.y, size.y - origin.y}) {
+      Vector3 p = pivot.transform().InverseTransformPoint(picture.transform().TransformPoint({cx, cy, 0}));
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+  auto* box = pivot.AddComponent<engine::BoxCollider>();
+  box->size = glm::max(high - low, Vector3(0.1f));
+  box->center = (low + high) * 0.5f;
+  AddWobble(pivot);
+}
+
+void IslandTouchables::AddWobble(engine::GameObject& prop) {
   auto* sound = prop.AddComponent<tools::SoundEmitter>();
   tools::PlayAudio touch;
   touch._name = "touch";

@@ -26,8 +26,13 @@ class IslandTouchables : public engine::Component {
 
   // Dresses one prop object (its sprite gives the collider's box).
   void MakeTouchable(engine::GameObject& prop);
+  // The same for an upright pivot whose picture is a child drawn at a slant (the menu's
+  // islands lean their props back towards the camera): the box encloses the slanted picture,
+  // and the wobble turns the pivot, so the picture keeps its slant.
+  void MakeTouchable(engine::GameObject& pivot, engine::GameObject& picture);
 
  private:
+  void AddWobble(engine::GameObject& prop);
   engine::ParticleSystem* PuffTemplate();
   engine::Ref<engine::ParticleSystem> _puff;
   std::vector<engine::Ref<engine::GameObject>> _props;

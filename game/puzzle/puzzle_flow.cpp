@@ -85,6 +85,8 @@ bool PuzzleManager::TakeSelection() {
                        std::to_string(PuzzleSettings::currentWorld));
     return false;
   }
+  engine::Log::Info("Puzzle: world " + std::to_string(PuzzleSettings::currentWorld) + ", level " +
+                    std::to_string(PuzzleSettings::currentLevel));
   levelTexture = level->level.Get();
   if (levelTexture) {
     if (levelTexture->name.empty()) levelTexture->name = level->level.name();

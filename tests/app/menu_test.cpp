@@ -1,18 +1,23 @@
 // The island menu from launch, played through the real input path: pointer taps and drags and
 // keys fed by scripted input, frame by frame.
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "app/menu/menu_props.h"
 #include "app/menu/menu_scene.h"
 #include "app/menu/story_scenes.h"
 #include "app/scene_registry.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/platform.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -30,6 +35,7 @@
 #include "toolkit/framework/reduced_motion.h"
 #include "toolkit/grownups/parental_check_manager.h"
 #include "toolkit/input/focus_navigation.h"
+#include "toolkit/input/touch_covfefe.h"
 #include "toolkit/scenes/transition.h"
 
 using namespace engine;
@@ -38,6 +44,8 @@ using vardeno::brookmere::data::GlobalGameSettings;
 using vardeno::brookmere::data::MainMenuUILink;
 using vardeno::brookmere::data::PlayerSave;
 using vardeno::brookmere::data::PuzzleSettings;
+using vardeno::tools::ExtTouchCovfefe;
+using vardeno::tools::TouchCovfefe;
 using State = MainMenuUILink::EState;
 
 namespace {
@@ -316,8 +324,9 @@ TEST_F(MenuTest, ALockedLevelRefusesWithItsSoundAndChangesNothing) {
 
 TEST_F(MenuTest, AnOpenLevelLoadsTheIntroductionTheFirstTimeAndThePuzzleAfterwards) {
   MainMenuUILink* menu = ToLevels(0);
-  // The menu's music plays under the "Menu" snapshot, and goes quiet when a level starts.
+  // The menu's own music plays under the "Menu" snapshot, and goes quiet when a level starts.
   ASSERT_NE(menu->musicSource(), nullptr);
+  EXPECT_EQ(menu->musicSource()->clip.Get(), AudioClip::Load("sounds/music_menu"));
   EXPECT_TRUE(menu->musicSource()->loop);
   ASSERT_NE(menu->musicSource()->outputAudioMixerGroup.Get(), nullptr);
   AudioMixer* mixer = menu->musicSource()->outputAudioMixerGroup->audioMixer();
@@ -479,6 +488,29 @@ TEST_F(MenuTest, TheLauncherHomeActionLeavesFromTheTitleAndGoesBackToItFromTheWo
   EXPECT_EQ(FindObjectOfType<MainMenuUILink>()->state(), State::Home);
 }
 
+TEST_F(MenuTest, TheWorldViewsHomeButtonRunsTheLauncherHomeActionByTapOrByKeys) {
+  MainMenuUILink* menu = ToWorlds();
+  Transform* button = menu->UI_NotOnLevel->transform().Find("Home");
+  ASSERT_NE(button, nullptr);
+  GameObject* home = &button->gameObject();
+  ASSERT_TRUE(home->activeInHierarchy());
+  Tap(Centre(home));
+  EXPECT_EQ(menu->state(), State::Home);
+  EXPECT_TRUE(menu->homeCanvas->activeSelf());
+  EXPECT_FALSE(MainMenuUILink::_wasLoaded) << "the launcher-home action, not only the way back to the title";
+  // By keys: left of the first world, the button in the top-left corner.
+  MainMenuUILink::_wasLoaded = true;
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+  auto* focus = menu->GetComponent<vardeno::tools::FocusNavigation>();
+  ASSERT_EQ(focus->focused(), menu->worlds()[0].Get());
+  Key(EKeyCode::LeftArrow);
+  ASSERT_EQ(focus->focused(), home);
+  Key(EKeyCode::Return);
+  EXPECT_EQ(menu->state(), State::Home);
+  EXPECT_FALSE(MainMenuUILink::_wasLoaded);
+}
+
 TEST_F(MenuTest, AHomeButtonLoadsItsSceneOnceFromItsButtonOrTheBackKey) {
   // On a screen of its own (the menu's title would take the back key to quit).
   if (!SceneManager::IsRegistered("Menu test: empty")) SceneManager::Register("Menu test: empty", [](Scene&) {});
@@ -593,6 +625,82 @@ TEST_F(MenuTest, AChildTapsTheirPictureAndTheMenuOpensAgainWithTheirSave) {
   menu = FindObjectOfType<MainMenuUILink>();
   EXPECT_EQ(ringedPicture(), "Profile 1");
   EXPECT_EQ(PlayerSave::GetLevelStatus(0, 0), EStatus::Complet);
+}
+
+float PropTilt(const GameObject* g) {
+  float z = g->transform().eulerAngles().z;
+  return z > 180 ? z - 360 : z;
+}
+
+// The props on the world islands, touched by a finger: each touch wobbles the prop once, to
+// alternate sides, puffs and plays the touch sound, and leaves the world view as it was.
+TEST_F(MenuTest, ATouchedPropOnAWorldIslandWobblesPuffsAndSoundsOncePerTouch) {
+  MainMenuUILink* menu = Launch();
+  auto* props = FindObjectOfType<brookmere::app::MenuTouchables>();
+  ASSERT_NE(props, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  Key(EKeyCode::Return);
+  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+  Frames(30);
+  EXPECT_EQ(props->dressed().size(), menu->worlds().size());
+
+  // A prop of the first world that nothing hides from the camera.
+  GameObject* island = menu->worlds()[0].Get();
+  GameObject* prop = nullptr;
+  Vector3 screen;
+  for (auto* wobble : island->GetComponentsInChildren<ExtTouchCovfefe>()) {
+    GameObject* g = &wobble->gameObject();
+    screen = Camera::main()->WorldToScreenPoint(g->GetComponent<BoxCollider>()->bounds().center);
+    RaycastHit hit;
+    if (Physics::Raycast(Camera::main()->ScreenPointToRay(screen), hit) && hit.gameObject() == g) {
+      prop = g;
+      break;
+    }
+  }
+  ASSERT_NE(prop, nullptr) << "no prop of the first world can be touched";
+  auto* wobble = prop->GetComponent<ExtTouchCovfefe>();
+  const float rest = PropTilt(prop);
+  const Vector3 lean = prop->transform().Find("Picture")->eulerAngles();
+  MaybeScreenshot("menu-prop-0-before");
+
+  ScriptedInput hold;  // one finger held on the prop for half a second
+  hold.Press(0, {screen.x, screen.y}, 30, 0);
+  hold.Play();
+  Frames(3);
+  EXPECT_TRUE(wobble->IsPlaying(TouchCovfefe::EMovement::rotation));
+  const float first = PropTilt(prop);
+  EXPECT_GT(std::fabs(first - rest), 1.0f);
+  ParticleSystem* puff = ExtTouchCovfefe::cachedFx().begin()->second.Get();
+  ASSERT_NE(puff, nullptr);
+  const int puffed = puff->particleCount();
+  EXPECT_EQ(puffed, 9);
+  bool sounded = false;
+  for (auto* s : FindObjectsOfType<AudioSource>())
+    sounded = sounded || (s->isPlaying() && s->clip && s->clip->name == "touch");
+  EXPECT_TRUE(sounded);
+  MaybeScreenshot("menu-prop-1-touched");
+  Frames(6);
+  MaybeScreenshot("menu-prop-2-wobbling");
+
+  Frames(20);  // still held: no second reaction
+  EXPECT_LE(puff->particleCount(), puffed);
+  Frames(60);
+  EXPECT_FALSE(wobble->IsPlaying(TouchCovfefe::EMovement::rotation));
+  EXPECT_NEAR(PropTilt(prop), rest, 1e-3f);
+  // The picture keeps its slant towards the camera, and the world stays shut.
+  const Vector3 leanAfter = prop->transform().Find("Picture")->eulerAngles();
+  EXPECT_NEAR(leanAfter.x, lean.x, 1e-3f);
+  EXPECT_EQ(menu->state(), State::World);
+  MaybeScreenshot("menu-prop-3-rest");
+
+  ScriptedInput tap;  // a new touch reacts again, to the other side
+  tap.Tap(0, {screen.x, screen.y}, 0);
+  tap.Play();
+  Frames(3);
+  EXPECT_TRUE(wobble->IsPlaying(TouchCovfefe::EMovement::rotation));
+  EXPECT_LT((PropTilt(prop) - rest) * (first - rest), 0) << "the second touch tilts to the other side";
+  Frames(30);
+  EXPECT_EQ(menu->state(), State::World);
 }
 
 TEST_F(MenuTest, PicturesOfTheViews) {

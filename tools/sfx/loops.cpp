@@ -1,6 +1,7 @@
-// Each world's music and ambiance: seamless loops (every note and tail that runs past the
-// end comes back in at the start). The worlds share one song form; each has its own tempo,
-// key, lead instrument and tune, and its own air (sea, wind, forest, sky).
+// Each world's music and ambiance, and the island menu's music: seamless loops (every note
+// and tail that runs past the end comes back in at the start). They share one song form; each
+// has its own tempo, key, lead instrument and tune, and each world its own air (sea, wind,
+// forest, sky).
 #include <cmath>
 #include <vector>
 
@@ -215,6 +216,8 @@ std::vector<Recipe> LoopSounds() {
     out.push_back({"music_world" + n, true, [tune = tunes[w]] { return Music(tune); }});
     out.push_back({"ambiance_world" + n, true, [air = airs[w]] { return Ambiance(air); }});
   }
+  // The map of islands: unhurried and plucked, a tune of its own in D, with the light beat.
+  out.push_back({"music_menu", true, [] { return Music({100, 2, ELead::Pluck, true, 21}); }});
   return out;
 }
 

@@ -37,6 +37,8 @@ TEST_F(ContentSounds, EveryGameSoundLoadsByNameAtTheOutputRate) {
       {"sounds/music_world3", 2, 31.29f, 31.31f}, {"sounds/ambiance_world3", 2, 16.0f, 16.0f},
       {"sounds/music_world4", 2, 27.68f, 27.7f}, {"sounds/ambiance_world4", 2, 16.0f, 16.0f},
       {"sounds/music_world5", 2, 22.85f, 22.86f}, {"sounds/ambiance_world5", 2, 16.0f, 16.0f},
+      // The menu's: twelve bars at 100 beats a minute.
+      {"sounds/music_menu", 2, 28.79f, 28.81f},
   };
   for (const Expected& e : sounds) {
     SCOPED_TRACE(e.name);

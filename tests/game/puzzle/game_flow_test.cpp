@@ -207,6 +207,53 @@ TEST_F(GameFlow, TheControlsActThroughTheirKeysAndShowWithTheState) {
   EXPECT_EQ(Controls(ui), IDLE_CONTROLS);
 }
 
+TEST_F(GameFlow, TheHomeButtonAndEscapeLeaveForTheMenuOnlyBetweenWalks) {
+  Catalogue({2});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  engine::Transform* homeButton = pm->ui->transform().Find("Bt_Home");
+  ASSERT_NE(homeButton, nullptr);
+  auto press = [&](EKeyCode key) {
+    engine::ScriptedInput().KeyPress(0, key).Play();
+    Frames(3);
+  };
+  // Backspace stays the reset key, from the keyboard as from the reset button.
+  Moves("R");
+  press(EKeyCode::Backspace);
+  EXPECT_TRUE(PathCells().empty());
+  Moves("R");
+  Tap(pm->ui->Bt_ResetLevel.Get());
+  EXPECT_TRUE(PathCells().empty());
+  // Escape closes the costume screen, and only that.
+  Tap(pm->ui->Bt_Inventory.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Inventory);
+  press(EKeyCode::Escape);
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  Frames(30);
+  EXPECT_TRUE(loaded.empty());
+  // Escape during the walk stops it; it does not leave.
+  Moves("RR");
+  Tap(pm->ui->Bt_Play.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Play);
+  press(EKeyCode::Escape);
+  EXPECT_EQ(pm->gameState(), EGameState::Ending);
+  PlayToEnd();
+  Frames(30);
+  EXPECT_TRUE(loaded.empty());
+  // Between walks, Escape leaves for the menu.
+  ASSERT_EQ(pm->gameState(), EGameState::Idle);
+  press(EKeyCode::Escape);
+  RunUntil([&] { return !loaded.empty(); });
+  EXPECT_EQ(loaded, std::vector<std::string>{bm::MENU_SCENE});
+
+  // The button, pressed by a finger, does the same.
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  Tap(pm->ui->transform().Find("Bt_Home")->gameObject().GetComponent<engine::Button>());
+  RunUntil([&] { return loaded.size() == 2; });
+  EXPECT_EQ(loaded, (std::vector<std::string>{bm::MENU_SCENE, bm::MENU_SCENE}));
+}
+
 TEST_F(GameFlow, ControlsAreBigEnoughForASmallFingerOnASevenInchTablet) {
   // A 7-inch 1280x800 screen: 216 pixels per inch, 12 mm is 102 pixels.
   engine::Screen::SetResolution(1280, 800);

@@ -38,6 +38,7 @@ TEST_F(AudioContentTest, TheWorldLoopsPlayThroughTheirChannelsAndMixerGroups) {
     std::string group;
   };
   for (const Case& c : {Case{"Audio/Banks/Music_World01", "MusicChannel", "Music"},
+                        Case{"Audio/Banks/Music_Menu", "MusicChannel", "Music"},
                         Case{"Audio/Banks/Ambiance_World01", "AmbianceChannel", "Ambiance"},
                         Case{"Audio/Banks/Interface", "UIVoice", "UI"},
                         Case{"Audio/Banks/Voices", "Voice", "Voices"}}) {
