@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/video/video_player.h"
+#include "game/progress/grown_ups_entry.h"
 #include "tests/support/engine_test.h"
 #include "tools/ads_server/http_server.h"
 #include "toolkit/grownups/parental_check_manager.h"
@@ -185,10 +186,12 @@ TEST_F(HouseAdsTest, TheMenuShowsTheStampOnceAdsAreReadyAndItOpensThePanelBehind
   Shot("menu-panel.png");
 
   // While the panel shows, a tap on the grown-ups' entry behind it reaches nothing.
+  int entryTaps = 0;
+  vardeno::brookmere::data::GrownUpsEntry::SetHandler([&] { ++entryTaps; });
   EXPECT_TRUE(vardeno::tools::PopUpCore::TouchPaused());
   Tap(CentreOf("Grown-ups"));
   Frames(30);
-  EXPECT_FALSE(GateAsking());
+  EXPECT_EQ(entryTaps, 0);
   // One back-key press closes the panel and its video, and only the panel: the menu stays.
   ScriptedInput().KeyPress(0, EKeyCode::Escape).Play();
   ASSERT_TRUE(RunUntil([&] { return !panel->IsShown(); }));
@@ -197,7 +200,8 @@ TEST_F(HouseAdsTest, TheMenuShowsTheStampOnceAdsAreReadyAndItOpensThePanelBehind
   EXPECT_FALSE(Engine::Instance().isQuitting());
   EXPECT_TRUE(stamp->activeInHierarchy()) << "the menu is still on its home view";
   Tap(CentreOf("Grown-ups"));
-  EXPECT_TRUE(GateAsking()) << "with the panel gone, taps reach the menu again";
+  EXPECT_EQ(entryTaps, 1) << "with the panel gone, taps reach the menu again";
+  vardeno::brookmere::data::GrownUpsEntry::SetHandler(nullptr);
 }
 
 TEST_F(HouseAdsTest, PackageStampOpensTheFrameBehindTheGateAndItsVideoCardPlays) {
