@@ -41,9 +41,15 @@ void BM_VideoDecodeIntoTexture(benchmark::State& state) {
   }
   int64_t before = player->framesShown();
   int64_t soundBefore = stream ? stream->playedFrames() : 0;
-  uint64_t allocations = benchsupport::AllocationCount();
+  // Counted inside the loop, so that the benchmark library's own start and finish are left out.
+  uint64_t allocations = 0, allocationsAfter = 0;
+  bool first = true;
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    if (first) {
+      allocations = allocationsAfter = benchsupport::AllocationCount();
+      first = false;
+    }
     // One clip frame per iteration; when the decode thread is behind, time creeps on until
     // its next frame is there.
     int64_t shown = player->framesShown();
@@ -53,12 +59,13 @@ void BM_VideoDecodeIntoTexture(benchmark::State& state) {
       std::this_thread::yield();
       player->Advance(0.0005);
     }
+    allocationsAfter = benchsupport::AllocationCount();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double frames = static_cast<double>(player->framesShown() - before);
   state.counters["ms_per_frame"] = frames > 0 ? 1000.0 * seconds / frames : 0;
   state.counters["allocs_per_frame"] =
-      frames > 0 ? static_cast<double>(benchsupport::AllocationCount() - allocations) / frames : 0;
+      frames > 0 ? static_cast<double>(allocationsAfter - allocations) / frames : 0;
   state.counters["frames"] = frames;
   // Sound the mixer found in the stream per shown frame (a full frame's worth is the rate / 25).
   state.counters["sound_frames_per_frame"] =
