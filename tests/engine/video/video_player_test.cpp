@@ -89,13 +89,15 @@ TEST_F(VideoPlayerTest, TheSoundIsDecodedWhilePlayingIntoABoundedStreamTheMixerR
   EXPECT_TRUE(clip->pcm()->samples.empty());
   EXPECT_LE(stream->capacityFrames(), stream->frequency() * 2) << "at most two seconds are held";
 
-  // Half a second of play, the mixer pulling 10 ms at a time as the sound device does.
+  // Play goes on (within the clip's first second) while the mixer pulls 10 ms at a time, as the
+  // sound device does, until a quarter of a second of sound has come through the stream.
   engine::AudioMixerEngine& mixer = engine::AudioMixerEngine::Instance();
   const int block = mixer.outputFrequency() / 100;
   std::vector<float> out(static_cast<size_t>(block) * 2);
   float peak = 0;
-  for (int i = 0; i < 50; ++i) {
-    player->Advance(0.01);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stream->playedFrames() <= mixer.outputFrequency() / 4 && std::chrono::steady_clock::now() < until) {
+    if (player->time() < 1.0) player->Advance(0.01);
     mixer.Mix(out.data(), block);
     for (float v : out) peak = std::max(peak, std::fabs(v));
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
