@@ -36,12 +36,13 @@ const Color INK{0.2f, 0.25f, 0.4f, 1.0f};
 GameObject* BuildAdsPanel() {
   auto* root = GameObject::Create("AdsPanel");
   auto* panel = root->AddComponent<vardeno::ads::AdsDownloader>();
+  // The pop-up orders the canvas above the scenes' own when the panel of a run is made.
+  root->AddComponent<RectTransform>();
+  root->AddComponent<Canvas>();
+  root->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
 
   auto* content = GameObject::Create("Panel", &root->transform());
-  content->AddComponent<RectTransform>();
-  auto* canvas = content->AddComponent<Canvas>();
-  canvas->sortingOrder = vardeno::ads::AdsDownloader::POP_UP_CANVAS_BASE + vardeno::ads::AdsDownloader::CANVAS_OFFSET;
-  content->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
+  content->AddComponent<RectTransform>()->StretchToParent();
   Transform* top = &content->transform();
 
   auto* dim = GameObject::Create("Dim", top)->AddComponent<RectTransform>();
@@ -88,14 +89,11 @@ GameObject* BuildAdsPanel() {
   closeButton->targetGraphic = closeImage;
   MakeUiLabel(&close->transform(), "X", 40, Color::White());
 
-  panel->panelRoot = content;
+  panel->panel = content;
+  panel->buttonsQuit.emplace_back(closeButton);
   panel->videoScreen = videoScreen;
   panel->adsVideoPlayer = player;
   panel->videoAdLink = videoLink;
-  // The close button finds the panel's copy at tap time (templates are copied per run).
-  closeButton->onClick.Add([] {
-    if (auto* live = FindObjectOfType<vardeno::ads::AdsDownloader>(true)) live->Close();
-  });
   return root;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/core.h"
 #include "engine/device/device.h"
 #include "engine/input/input_recorder.h"
+#include "engine/net/web_request.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "game/progress/grownups_screen.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+  // How many transfers the run handed to the network (none unless an ads server is set).
+  engine::Log::Info("Web transfers: " + std::to_string(engine::WebRequest::TransfersStarted()));
   eng.NotifyQuitting();
   engine::Preferences::Save();
   engine::Platform::Shutdown();

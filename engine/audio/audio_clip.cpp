@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "engine/audio/audio_stream.h"
 #include "engine/audio/ogg_reader.h"
 #include "engine/audio/wav_reader.h"
 #include "engine/core/log.h"
@@ -64,7 +65,7 @@ float AudioClip::length() const {
 }
 
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
-  if (!_pcm || offsetSamples < 0 || offsetSamples > samples()) return false;
+  if (!_pcm || _pcm->stream || offsetSamples < 0 || offsetSamples > samples()) return false;
   size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(_pcm->channels);
   size_t count = std::min(out.size(), _pcm->samples.size() - from);
   std::copy_n(_pcm->samples.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
@@ -141,6 +142,16 @@ AudioClip* AudioClip::Create(std::string clipName, int channels, int frequency, 
   pcm->frequency = frequency;
   pcm->samples = std::move(samples);
   pcm->samples.resize(pcm->samples.size() - pcm->samples.size() % static_cast<size_t>(channels));
+  return Keep(std::make_unique<AudioClip>(std::move(clipName), std::move(pcm)));
+}
+
+AudioClip* AudioClip::CreateStream(std::string clipName, std::shared_ptr<AudioStream> stream, int64_t expectedFrames) {
+  if (!stream) return nullptr;
+  auto pcm = std::make_shared<AudioPcm>();
+  pcm->channels = stream->channels();
+  pcm->frequency = stream->frequency();
+  pcm->stream = std::move(stream);
+  pcm->streamFrames = std::max<int64_t>(expectedFrames, 0);
   return Keep(std::make_unique<AudioClip>(std::move(clipName), std::move(pcm)));
 }
 

@@ -30,6 +30,9 @@ class AudioClip : public Object {
   static AudioClip* FromMemory(std::string name, std::span<const uint8_t> bytes);
   // A clip made in code from interleaved samples (channels 1 or 2), owned by the store.
   static AudioClip* Create(std::string name, int channels, int frequency, std::vector<float> samples);
+  // A clip whose samples arrive while it plays (a video's sound), owned by the store; its
+  // length is the expected one (0 when unknown). Played once through: it neither loops nor seeks.
+  static AudioClip* CreateStream(std::string name, std::shared_ptr<AudioStream> stream, int64_t expectedFrames);
   // Frees a clip of the store; handles to it read as none, voices playing it finish normally.
   static void Destroy(AudioClip* clip);
   // Frees every clip of the store (tests).
@@ -41,7 +44,7 @@ class AudioClip : public Object {
   int samples() const { return static_cast<int>(_pcm ? _pcm->frames() : 0); }
   int channels() const { return _pcm ? _pcm->channels : 0; }
   int frequency() const { return _pcm ? _pcm->frequency : 0; }
-  // Copies interleaved samples from frame offsetSamples on; false when out of range.
+  // Copies interleaved samples from frame offsetSamples on; false when out of range or streamed.
   bool GetData(std::span<float> out, int offsetSamples) const;
 
   const std::shared_ptr<const AudioPcm>& pcm() const { return _pcm; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ void AudioMixerEngine::FreeVoice(Voice& v) {
   v.state = EVoiceState::Free;
   v.pcm.reset();
   v.data = nullptr;
+  v.stream = nullptr;
   ++v.generation;
   if (v.generation == 0 || v.generation > 0xFFFFFFFEu) v.generation = 1;
 }
@@ -98,6 +100,7 @@ AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const A
   Voice& v = _voices[static_cast<size_t>(slot)];
   v.pcm = std::move(pcm);
   v.data = v.pcm->samples.data();
+  v.stream = v.pcm->stream.get();
   v.frames = v.pcm->frames();
   v.channels = v.pcm->channels;
   v.frequency = v.pcm->frequency;
@@ -184,13 +187,15 @@ double AudioMixerEngine::Time(AudioVoiceId id) const {
   std::lock_guard lock(_lock);
   const Voice* v = Find(id);
   if (!v || v->state == EVoiceState::Ended) return 0.0;
+  if (v->stream) return static_cast<double>(v->stream->playedFrames()) / v->frequency;
   return std::clamp(v->position, 0.0, static_cast<double>(v->frames)) / v->frequency;
 }
 
 void AudioMixerEngine::SetTime(AudioVoiceId id, double seconds) {
   std::lock_guard lock(_lock);
   Voice* v = Find(id);
-  if (!v || v->state == EVoiceState::Ended || !std::isfinite(seconds)) return;
+  // A stream plays as it arrives: its source seeks (the video player restarts its decoder).
+  if (!v || v->state == EVoiceState::Ended || v->stream || !std::isfinite(seconds)) return;
   v->position = std::clamp(seconds * v->frequency, 0.0, static_cast<double>(v->frames));
 }
 
@@ -371,6 +376,10 @@ void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockS
   v.gainL = targetL;
   v.gainR = targetR;
   v.rampFromCurrent = true;
+  if (v.stream) {
+    MixStream(v, out, frames, blockStart, startL, startR, stepL, stepR);
+    return;
+  }
 
   const double frameCount = static_cast<double>(v.frames);
   const double step = static_cast<double>(v.pitch) * v.frequency / _frequency;
@@ -415,6 +424,29 @@ void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockS
   }
   v.position = pos;
   if (!v.loop && (pos >= frameCount || pos < 0.0)) ended(frames);
+}
+
+void AudioMixerEngine::MixStream(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR,
+                                  float stepL, float stepR) {
+  // Streamed samples play as they arrive, at the stream's pace (it is made at the output rate);
+  // an empty ring is silence until the writer catches up, not the end.
+  float buffer[BLOCK_FRAMES * CHANNELS];
+  const int got = v.stream->Read(buffer, std::min(frames, BLOCK_FRAMES));
+  for (int i = 0; i < got; ++i) {
+    float gl = startL + stepL * static_cast<float>(i);
+    float gr = startR + stepR * static_cast<float>(i);
+    if (v.channels == 1) {
+      out[2 * i] += buffer[i] * gl;
+      out[2 * i + 1] += buffer[i] * gr;
+    } else {
+      out[2 * i] += buffer[2 * i] * gl;
+      out[2 * i + 1] += buffer[2 * i + 1] * gr;
+    }
+  }
+  if (got < frames && v.stream->ended()) {
+    v.state = EVoiceState::Ended;
+    v.endFrame = blockStart + got;
+  }
 }
 
 void AudioMixerEngine::Mix(float* out, int frames) {

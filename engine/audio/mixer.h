@@ -17,6 +17,7 @@
 namespace engine {
 
 class AudioClip;
+class AudioStream;
 
 // 0 is no voice. A stale id (its voice ended) reads as not playing.
 using AudioVoiceId = uint64_t;
@@ -133,6 +134,8 @@ class AudioMixerEngine {
     EVoiceState state = EVoiceState::Free;
     std::shared_ptr<const AudioPcm> pcm;
     const float* data = nullptr;
+    // Streamed sound (kept alive by pcm): read as it arrives instead of from data.
+    AudioStream* stream = nullptr;
     int64_t frames = 0;
     int channels = 1;
     int frequency = 1;
@@ -165,6 +168,8 @@ class AudioMixerEngine {
   float EffectiveLocked(AudioGroupId group) const;
   void AdvanceGroups(int frames);
   void MixVoice(Voice& v, float* out, int frames, int64_t blockStart);
+  void MixStream(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR, float stepL,
+                 float stepR);
 
   mutable std::mutex _lock;
   int _frequency;

@@ -1,16 +1,27 @@
 #pragma once
-// Decoded sound: interleaved float samples in [-1, 1] at the source's own rate.
+// Decoded sound: interleaved float samples in [-1, 1] at the source's own rate, held whole, or
+// a stream that a decoder fills while it plays (then samples stay empty).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class AudioStream;
 
 struct AudioPcm {
   int channels = 0;   // 1 or 2
   int frequency = 0;  // frames per second
   std::vector<float> samples;  // frames * channels values
+  // Streamed sound: where the samples come from, and how many frames it is expected to last
+  // (0 when unknown).
+  std::shared_ptr<AudioStream> stream;
+  int64_t streamFrames = 0;
 
-  int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+  int64_t frames() const {
+    if (stream) return streamFrames;
+    return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
+  }
 };
 
 }  // namespace engine

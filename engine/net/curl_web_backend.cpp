@@ -64,6 +64,7 @@ void Run(const std::shared_ptr<WebTransfer>& transfer) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brookmere/" BM_VERSION);
+  if (t.options.connectOnly) curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
 
   CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &t.responseCode);

@@ -13,6 +13,8 @@ std::mutex& BackendMutex() {
   static std::mutex mutex;
   return mutex;
 }
+std::atomic<uint64_t> transfersStarted{0};
+
 std::unique_ptr<IWebBackend>& BackendSlot() {
   // Never destroyed: worker threads of a backend may still finish while statics go away.
   static auto* slot = new std::unique_ptr<IWebBackend>();
@@ -41,6 +43,17 @@ std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url, WebRequestOp
   return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(options), true));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Reach(std::string url, long timeoutMs) {
+  WebRequestOptions options;
+  options.connectOnly = true;
+  options.connectTimeoutMs = timeoutMs;
+  options.totalTimeoutMs = timeoutMs;
+  options.maxRedirects = 0;
+  return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(options), false));
+}
+
+uint64_t WebRequest::TransfersStarted() { return transfersStarted.load(); }
+
 WebRequest::WebRequest(std::string url, WebRequestOptions options, bool texture)
     : _transfer(std::make_shared<WebTransfer>()), _isTexture(texture) {
   _transfer->url = std::move(url);
@@ -52,7 +65,16 @@ WebRequest::~WebRequest() { _transfer->abort = true; }
 Routine WebRequest::Send() {
   if (!_started) {
     _started = true;
-    Backend().Begin(_transfer);
+    WebTransfer& t = *_transfer;
+    if (t.url.empty()) {
+      // No address, no server: nothing to reach, and no socket is opened.
+      t.result = EWebRequestResult::ConnectionError;
+      t.error = "no address given";
+      t.done = true;
+    } else {
+      ++transfersStarted;
+      Backend().Begin(_transfer);
+    }
   }
   WebTransfer* transfer = _transfer.get();
   if (!transfer->done) co_await WaitUntil{[transfer] { return transfer->done.load(); }};

@@ -33,6 +33,9 @@ struct WebRequestOptions {
   // When not empty, the response's Content-Type must start with one of these
   // (comma separated, e.g. "image/,application/octet-stream"); otherwise DataProcessingError.
   std::string acceptContentTypes;
+  // Only reaches the server: resolves its host and opens the connection (TLS included for
+  // https) within connectTimeoutMs; nothing is asked of it.
+  bool connectOnly = false;
 };
 
 // What a backend fills in from its worker thread; read by the main thread once done is set.
@@ -54,7 +57,7 @@ class IWebBackend {
   // Begins the transfer; the backend sets transfer->done when it is over, from any thread.
   // The backend keeps the shared pointer until then, so an abandoned request is safe.
   virtual void Begin(std::shared_ptr<WebTransfer> transfer) = 0;
-  // Whether any non-loopback network interface is up.
+  // Whether any non-loopback network interface is up (a cheap first test, no socket opened).
   virtual bool InternetReachable() = 0;
 };
 
@@ -68,6 +71,10 @@ class WebRequest {
   static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
   // An image request: the body must be an image type and is decoded once done.
   static std::shared_ptr<WebRequest> GetTexture(std::string url, WebRequestOptions options = {});
+  // Whether the server of an address can be reached, awaited like a request: Success when its
+  // host resolved and a connection opened within timeoutMs. An empty address (no server set)
+  // fails at once without opening any socket.
+  static std::shared_ptr<WebRequest> Reach(std::string url, long timeoutMs = 3000);
 
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
@@ -91,6 +98,9 @@ class WebRequest {
   static void SetBackend(std::unique_ptr<IWebBackend> backend);
   static IWebBackend& Backend();
   static bool InternetReachable() { return Backend().InternetReachable(); }
+  // Transfers handed to a backend since the process started (requests and reachability
+  // checks alike); a run that stays offline reports 0.
+  static uint64_t TransfersStarted();
 
  private:
   WebRequest(std::string url, WebRequestOptions options, bool texture);

@@ -1,5 +1,6 @@
 #include "engine/video/video_decoder.h"
 
+#include "engine/audio/audio_stream.h"
 #include "engine/video/av_error.h"
 
 extern "C" {
@@ -49,6 +50,9 @@ int OpenStream(AVFormatContext* format, AVMediaType kind, AVCodecContext** out) 
 }  // namespace
 
 struct VideoDecoder::Impl {
+  // The most sound frames one conversion gives (an audio frame holds about a thousand).
+  static constexpr int SCRATCH_FRAMES = 16384;
+
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scale = nullptr;
@@ -57,7 +61,16 @@ struct VideoDecoder::Impl {
   int stream = -1;
   double timeBase = 0;
 
+  AVCodecContext* audioCodec = nullptr;
+  SwrContext* resample = nullptr;
+  AVFrame* audioFrame = nullptr;
+  int audioStream = -1;
+  std::vector<float> scratch;
+
   ~Impl() {
+    swr_free(&resample);
+    av_frame_free(&audioFrame);
+    avcodec_free_context(&audioCodec);
     sws_freeContext(scale);
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -68,7 +81,7 @@ struct VideoDecoder::Impl {
 
 VideoDecoder::~VideoDecoder() { Close(); }
 
-bool VideoDecoder::Open(const std::string& path, bool loop, std::string* error) {
+bool VideoDecoder::Open(const std::string& path, bool loop, int audioRate, std::string* error) {
   Close();
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
@@ -96,7 +109,7 @@ bool VideoDecoder::Open(const std::string& path, bool loop, std::string* error) 
   _impl->frame = av_frame_alloc();
   if (!_impl->scale || !_impl->packet || !_impl->frame) return fail(path + ": cannot convert its pictures");
   for (auto& slot : _ring) slot.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-  DecodeSound(path);
+  OpenSound(audioRate);
   _loop = loop;
   _stop = false;
   _restart = false;
@@ -107,52 +120,49 @@ bool VideoDecoder::Open(const std::string& path, bool loop, std::string* error) 
   return true;
 }
 
-bool VideoDecoder::DecodeSound(const std::string& path) {
-  audioSamples.clear();
-  audioChannels = 0;
-  AVFormatContext* format = nullptr;
-  if (OpenLocal(&format, path) < 0) return false;
-  AVCodecContext* codec = nullptr;
-  SwrContext* resample = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  int index = avformat_find_stream_info(format, nullptr) >= 0 ? OpenStream(format, AVMEDIA_TYPE_AUDIO, &codec) : -1;
+bool VideoDecoder::OpenSound(int rate) {
+  Impl& d = *_impl;
+  audio.reset();
+  audioDropped = 0;
+  d.audioStream = OpenStream(d.format, AVMEDIA_TYPE_AUDIO, &d.audioCodec);
+  if (d.audioStream < 0 || rate <= 0) return false;
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  if (index >= 0) {
-    audioRate = codec->sample_rate;
-    audioChannels = 2;
-    if (swr_alloc_set_opts2(&resample, &stereo, AV_SAMPLE_FMT_FLT, audioRate, &codec->ch_layout, codec->sample_fmt,
-                            codec->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resample) < 0)
-      index = -1;
+  d.audioFrame = av_frame_alloc();
+  if (!d.audioFrame ||
+      swr_alloc_set_opts2(&d.resample, &stereo, AV_SAMPLE_FMT_FLT, rate, &d.audioCodec->ch_layout,
+                          d.audioCodec->sample_fmt, d.audioCodec->sample_rate, 0, nullptr) < 0 ||
+      swr_init(d.resample) < 0) {
+    d.audioStream = -1;
+    return false;
   }
-  // At most ten minutes of sound: a promotional clip is far shorter.
-  const size_t maxSamples = static_cast<size_t>(std::max(audioRate, 1)) * 2 * 600;
-  auto drain = [&]() {
-    while (avcodec_receive_frame(codec, frame) >= 0) {
-      int outFrames = swr_get_out_samples(resample, frame->nb_samples);
-      size_t at = audioSamples.size();
-      audioSamples.resize(at + static_cast<size_t>(outFrames) * 2);
-      uint8_t* out = reinterpret_cast<uint8_t*>(audioSamples.data() + at);
-      int got = swr_convert(resample, &out, outFrames, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-      audioSamples.resize(at + static_cast<size_t>(std::max(got, 0)) * 2);
-    }
-  };
-  while (index >= 0 && audioSamples.size() < maxSamples && av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) drain();
-    av_packet_unref(packet);
+  d.scratch.assign(static_cast<size_t>(Impl::SCRATCH_FRAMES) * 2, 0.0f);
+  audio = std::make_shared<AudioStream>(2, rate, rate * AUDIO_BUFFER_SECONDS);
+  return true;
+}
+
+void VideoDecoder::DrainSound() {
+  Impl& d = *_impl;
+  while (avcodec_receive_frame(d.audioCodec, d.audioFrame) >= 0) {
+    uint8_t* out = reinterpret_cast<uint8_t*>(d.scratch.data());
+    // What does not fit in the scratch buffer stays in the resampler and comes with the next.
+    int got = swr_convert(d.resample, &out, Impl::SCRATCH_FRAMES, const_cast<const uint8_t**>(d.audioFrame->extended_data),
+                          d.audioFrame->nb_samples);
+    av_frame_unref(d.audioFrame);
+    if (got <= 0) continue;
+    int kept = audio->Write(d.scratch.data(), got);
+    if (kept < got) audioDropped += got - kept;
   }
-  if (index >= 0) {
-    avcodec_send_packet(codec, nullptr);
-    drain();
+}
+
+void VideoDecoder::SeekToStart() {
+  Impl& d = *_impl;
+  av_seek_frame(d.format, d.stream, 0, AVSEEK_FLAG_BACKWARD);
+  avcodec_flush_buffers(d.codec);
+  if (d.audioStream >= 0) {
+    avcodec_flush_buffers(d.audioCodec);
+    // The resampler's delay belongs to the sound before the seek.
+    swr_init(d.resample);
   }
-  if (audioSamples.empty()) audioChannels = 0;
-  swr_free(&resample);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&codec);
-  avformat_close_input(&format);
-  return audioChannels > 0;
 }
 
 void VideoDecoder::Close() {
@@ -206,8 +216,8 @@ void VideoDecoder::Run() {
         _count = 0;
         loopOffset = 0;
         flushing = false;
-        av_seek_frame(d.format, d.stream, 0, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(d.codec);
+        SeekToStart();
+        if (audio) audio->Discard();
       }
     }
     int r = avcodec_receive_frame(d.codec, d.frame);
@@ -235,10 +245,10 @@ void VideoDecoder::Run() {
       if (_loop) {
         loopOffset += std::max(duration, lastPts);
         flushing = false;
-        av_seek_frame(d.format, d.stream, 0, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(d.codec);
+        SeekToStart();
         continue;
       }
+      if (audio) audio->MarkEnded();
       ended = true;
       std::unique_lock lock(_mutex);
       _changed.wait(lock, [&] { return _stop || _restart; });
@@ -248,10 +258,15 @@ void VideoDecoder::Run() {
     if (flushing) continue;  // the decoder still empties its pictures
     if (av_read_frame(d.format, d.packet) < 0) {
       avcodec_send_packet(d.codec, nullptr);
+      if (d.audioStream >= 0 && avcodec_send_packet(d.audioCodec, nullptr) >= 0) DrainSound();
       flushing = true;
       continue;
     }
-    if (d.packet->stream_index == d.stream) avcodec_send_packet(d.codec, d.packet);
+    if (d.packet->stream_index == d.stream) {
+      avcodec_send_packet(d.codec, d.packet);
+    } else if (d.packet->stream_index == d.audioStream && avcodec_send_packet(d.audioCodec, d.packet) >= 0) {
+      DrainSound();
+    }
     av_packet_unref(d.packet);
   }
 }

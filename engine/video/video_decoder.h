@@ -1,16 +1,21 @@
 #pragma once
-// The FFmpeg side of the video player: opens a file, decodes its sound once, and decodes its
-// pictures on a thread of its own into a bounded ring of RGBA frames (bottom row first). The
-// ring's buffers are made at open, so steady decoding reuses them.
+// The FFmpeg side of the video player: opens a file and decodes it on a thread of its own, its
+// pictures into a bounded ring of RGBA frames (bottom row first) and its sound into a bounded
+// audio stream that the mixer reads while it plays. Every buffer is made at open, so steady
+// decoding reuses them. The pictures pace the thread: it waits while their ring is full, and
+// sound that finds no room in its ring is dropped rather than held.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace engine {
+
+class AudioStream;
 
 struct VideoDecoder {
   static constexpr int QUEUE_FRAMES = 4;
@@ -27,8 +32,12 @@ struct VideoDecoder {
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-  // Opens the file and starts the decode thread; false with the reason on failure.
-  bool Open(const std::string& path, bool loop, std::string* error);
+  // Seconds of sound the stream holds ahead of the mixer, at most.
+  static constexpr int AUDIO_BUFFER_SECONDS = 2;
+
+  // Opens the file and starts the decode thread; its sound is made for the rate audioRate
+  // (the mixer's output rate). False with the reason on failure.
+  bool Open(const std::string& path, bool loop, int audioRate, std::string* error);
   void Close();
 
   // The oldest decoded frame, or none; Pop() releases it for reuse.
@@ -40,16 +49,19 @@ struct VideoDecoder {
   int width = 0;
   int height = 0;
   double duration = 0;
-  // Sound decoded at open: interleaved float samples.
-  int audioChannels = 0;
-  int audioRate = 0;
-  std::vector<float> audioSamples;
+  // The sound, stereo at the rate asked for; none when the file has no sound track.
+  std::shared_ptr<AudioStream> audio;
+  // Sound frames that found the stream full and were dropped.
+  std::atomic<int64_t> audioDropped{0};
   // The thread reached the end (and does not loop).
   std::atomic<bool> ended{false};
 
  private:
   void Run();
-  bool DecodeSound(const std::string& path);
+  bool OpenSound(int rate);
+  // Decodes every sound frame the codec holds into the stream.
+  void DrainSound();
+  void SeekToStart();
 
   struct Impl;
   Impl* _impl = nullptr;

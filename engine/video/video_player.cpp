@@ -2,6 +2,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -30,7 +32,7 @@ void VideoPlayer::Prepare() {
     return;
   }
   auto decoder = std::make_unique<VideoDecoder>();
-  if (!decoder->Open(path, isLooping, &_error)) {
+  if (!decoder->Open(path, isLooping, AudioMixerEngine::Instance().outputFrequency(), &_error)) {
     Log::Warning("VideoPlayer: " + _error);
     return;
   }
@@ -58,7 +60,7 @@ void VideoPlayer::Play() {
 }
 
 void VideoPlayer::StartSound() {
-  if (_decoder->audioChannels == 0) return;
+  if (!_decoder->audio) return;
   AudioSource* source = targetAudioSource.Get();
   if (!source) source = GetComponent<AudioSource>();
   if (!source) {
@@ -67,16 +69,20 @@ void VideoPlayer::StartSound() {
   }
   targetAudioSource = source;
   AudioClip* clip = source->clip.Get();
-  if (!clip || clip->name != url) {
-    clip = AudioClip::Create(url, _decoder->audioChannels, _decoder->audioRate, _decoder->audioSamples);
+  if (!clip || !clip->pcm() || clip->pcm()->stream != _decoder->audio) {
+    // The clip of an earlier preparation streamed from a decoder that is gone.
+    if (AudioClip* old = _streamClip.Get()) AudioClip::Destroy(old);
+    int rate = _decoder->audio->frequency();
+    clip = AudioClip::CreateStream(url, _decoder->audio, static_cast<int64_t>(_decoder->duration * rate));
     source->clip = clip;
+    _streamClip = clip;
   }
   source->volume = audioVolume;
-  source->loop = isLooping;
+  // The decoder loops the sound together with the pictures.
+  source->loop = false;
   if (source->time() > 0 && !source->isPlaying()) {
     source->UnPause();
   } else {
-    source->SetTime(static_cast<float>(_time));
     source->Play();
   }
 }
@@ -138,6 +144,9 @@ void VideoPlayer::Update() { Advance(Time::unscaledDeltaTime()); }
 
 void VideoPlayer::OnDisable() { Stop(); }
 
-void VideoPlayer::OnDestroy() { _decoder.reset(); }
+void VideoPlayer::OnDestroy() {
+  _decoder.reset();
+  if (AudioClip* clip = _streamClip.Get()) AudioClip::Destroy(clip);
+}
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // Plays a video file (anything FFmpeg reads) into a texture, with its sound sent to an audio
 // source. Prepare() opens the file on a decode thread, which fills a bounded queue of frames;
 // Update() shows the frame that is due, so a steady playing frame reuses the queue's buffers
-// and allocates nothing. The sound track is decoded once at preparation into a clip played by
-// the target source (added when missing).
+// and allocates nothing. The sound track is decoded by the same thread while the video plays,
+// into a bounded stream that a streamed clip of the target source (added when missing) plays.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class AudioClip;
 class AudioSource;
 class Texture2D;
 struct VideoDecoder;
@@ -68,6 +69,8 @@ class VideoPlayer : public Component {
  private:
   void StartSound();
   std::unique_ptr<VideoDecoder> _decoder;
+  // The streamed clip made for the target source, replaced at each preparation.
+  Ref<AudioClip> _streamClip;
   std::shared_ptr<Texture2D> _texture;
   std::string _error;
   bool _prepared = false;

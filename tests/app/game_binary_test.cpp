@@ -14,6 +14,7 @@
 #include "game/progress/player_save.h"
 #include "game/puzzle/move_keys.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/game_run.h"
 #include "tests/support/tool_run.h"
 
 namespace {
@@ -23,19 +24,11 @@ using engine::EKeyCode;
 using testsupport::RunTool;
 using testsupport::ToolRun;
 
-const char* WIN_LINE = "Win ┏(･o･)┛♪┗ (･o･) ┓";
+using testsupport::FirstLevelWalk;
+using testsupport::Quoted;
+using testsupport::WIN_LINE;
 // The transition into the puzzle is over well before this frame.
 constexpr int FIRST_PRESS = 300;
-
-std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
-
-// The shipped walk that wins World 1's first level (kept with the levels).
-std::string FirstLevelWalk() {
-  std::ifstream in(fs::path(BM_CONTENT_DIR) / "levels" / "world_01" / "solutions.txt");
-  std::string image, moves;
-  in >> image >> moves;
-  return moves;
-}
 
 engine::ScriptedInput Typed(const std::string& moves) {
   return vardeno::brookmere::TypedWalk(moves, FIRST_PRESS, 12);

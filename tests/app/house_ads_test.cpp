@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/video/video_player.h"
+#include "game/progress/grown_ups_entry.h"
 #include "tests/support/engine_test.h"
 #include "tools/ads_server/http_server.h"
 #include "toolkit/grownups/parental_check_manager.h"
@@ -129,7 +130,7 @@ TEST_F(HouseAdsTest, StampGatePanelAndVideoThroughTaps) {
   ASSERT_TRUE(stampImage->sprite);
   auto* panel = FindObjectOfType<AdsDownloader>(true);
   ASSERT_TRUE(panel);
-  EXPECT_FALSE(panel->isShown());
+  EXPECT_FALSE(panel->IsShown());
   Shot("house-ads-stamp.png");
 
   // A failed gate leaves the panel closed; tapping again asks again.
@@ -139,11 +140,11 @@ TEST_F(HouseAdsTest, StampGatePanelAndVideoThroughTaps) {
   AnswerGate(false);
   Frames(2);
   EXPECT_FALSE(GateAsking());
-  EXPECT_FALSE(panel->isShown());
+  EXPECT_FALSE(panel->IsShown());
   Tap(stampAt);
   ASSERT_TRUE(GateAsking());
   AnswerGate(true);
-  EXPECT_TRUE(panel->isShown());
+  EXPECT_TRUE(panel->IsShown());
 
   // The video plays into the panel's screen, its sound through the screen's source.
   VideoPlayer* player = panel->adsVideoPlayer.Get();
@@ -162,7 +163,7 @@ TEST_F(HouseAdsTest, StampGatePanelAndVideoThroughTaps) {
   EXPECT_TRUE(log.ContainsSubstring("Open link: https://play.google.com/store/apps/details?id=com.vardeno.app0"));
 
   Tap(CentreOf("Close"));
-  EXPECT_FALSE(panel->isShown());
+  ASSERT_TRUE(RunUntil([&] { return !panel->IsShown(); }));
   EXPECT_FALSE(player->isPlaying());
 }
 
@@ -180,9 +181,27 @@ TEST_F(HouseAdsTest, TheMenuShowsTheStampOnceAdsAreReadyAndItOpensThePanelBehind
   ASSERT_TRUE(GateAsking());
   AnswerGate(true);
   auto* panel = FindObjectOfType<AdsDownloader>(true);
-  ASSERT_TRUE(panel && panel->isShown());
+  ASSERT_TRUE(panel && panel->IsShown());
   ASSERT_TRUE(RunUntil([&] { return panel->adsVideoPlayer->framesShown() > 20; }, 900));
   Shot("menu-panel.png");
+
+  // While the panel shows, a tap on the grown-ups' entry behind it reaches nothing.
+  int entryTaps = 0;
+  vardeno::brookmere::data::GrownUpsEntry::SetHandler([&] { ++entryTaps; });
+  EXPECT_TRUE(vardeno::tools::PopUpCore::TouchPaused());
+  Tap(CentreOf("Grown-ups"));
+  Frames(30);
+  EXPECT_EQ(entryTaps, 0);
+  // One back-key press closes the panel and its video, and only the panel: the menu stays.
+  ScriptedInput().KeyPress(0, EKeyCode::Escape).Play();
+  ASSERT_TRUE(RunUntil([&] { return !panel->IsShown(); }));
+  EXPECT_FALSE(panel->adsVideoPlayer->isPlaying());
+  EXPECT_FALSE(vardeno::tools::PopUpCore::TouchPaused());
+  EXPECT_FALSE(Engine::Instance().isQuitting());
+  EXPECT_TRUE(stamp->activeInHierarchy()) << "the menu is still on its home view";
+  Tap(CentreOf("Grown-ups"));
+  EXPECT_EQ(entryTaps, 1) << "with the panel gone, taps reach the menu again";
+  vardeno::brookmere::data::GrownUpsEntry::SetHandler(nullptr);
 }
 
 TEST_F(HouseAdsTest, PackageStampOpensTheFrameBehindTheGateAndItsVideoCardPlays) {

@@ -19,9 +19,10 @@ inline std::filesystem::path BuiltTool(const std::string& name) {
   return std::filesystem::path(BM_GENERATED_CONTENT_DIR).parent_path() / "bin" / name;
 }
 
-inline ToolRun RunTool(const std::string& name, const std::string& arguments) {
+// With a prefix, the tool runs under another command (e.g. "strace -f -o FILE").
+inline ToolRun RunTool(const std::string& name, const std::string& arguments, const std::string& prefix = "") {
   ToolRun r;
-  std::string command = "\"" + BuiltTool(name).string() + "\" " + arguments + " 2>&1";
+  std::string command = prefix + (prefix.empty() ? "" : " ") + "\"" + BuiltTool(name).string() + "\" " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   std::array<char, 4096> buffer{};

@@ -19,27 +19,12 @@ namespace vardeno::ads {
 using engine::Log;
 using engine::Storage;
 
-AdsDownloader* AdsDownloader::Instance() {
-  if (auto* found = engine::FindObjectOfType<AdsDownloader>(true)) return found;
-  if (engine::GameObject* prototype = engine::Resources::LoadTemplate(TEMPLATE_PATH)) {
-    engine::GameObject* copy = engine::Instantiate(*prototype);
-    if (auto* panel = copy->GetComponent<AdsDownloader>()) {
-      copy->name = "[SINGLETON]AdsDownloader";
-      return panel;
-    }
-    engine::Destroy(copy);
-  }
-  auto* object = engine::GameObject::Create("[SINGLETON]AdsDownloader");
-  return object->AddComponent<AdsDownloader>();
-}
-
 void AdsDownloader::Awake() {
   const AdsSettings& settings = AdsSettings::Current();
   if (_link.empty()) _link = AdsSettings::ServerBaseAddress();
   if (appIdentifiers.empty()) appIdentifiers = settings.appIdentifiers;
   if (applicationIdentifier.empty()) applicationIdentifier = settings.applicationIdentifier;
   if (!transform().parent()) engine::DontDestroyOnLoad(&gameObject());
-  if (panelRoot && panelRoot.Get() != &gameObject()) panelRoot->SetActive(false);
 }
 
 void AdsDownloader::RemoveOldAdsAssets() {
@@ -264,10 +249,7 @@ void AdsDownloader::LoadAllAssetsIntoAttributes() {
 }
 
 void AdsDownloader::Display() {
-  // The pop-up base's show: the content root appears above the scene.
-  engine::GameObject* root = panelRoot ? panelRoot.Get() : &gameObject();
-  root->SetActive(true);
-  _shown = true;
+  PopUpBase::Display();
   if (!adsVideoPlayer || !videoScreen || _videoURL.empty()) return;
   StartRoutine(StartVideo());
 }
@@ -281,16 +263,16 @@ engine::Routine AdsDownloader::StartVideo() {
       co_return;
     }
     co_await engine::WaitRealSeconds{1.0f};
+    // Closed while the video was being prepared: it stays stopped.
+    if (!IsShown() || closing()) co_return;
   }
   videoScreen->texture = adsVideoPlayer->texture();
   adsVideoPlayer->Rewind();
   adsVideoPlayer->Play();
 }
 
-void AdsDownloader::Close() {
-  engine::GameObject* root = panelRoot ? panelRoot.Get() : &gameObject();
-  if (root != &gameObject()) root->SetActive(false);
-  _shown = false;
+engine::Routine AdsDownloader::DelayedHide() {
+  co_await BaseDelayedHide();
   if (adsVideoPlayer) adsVideoPlayer->Stop();
 }
 

@@ -2,7 +2,10 @@
 // The house-ads panel and its downloader: fetches the manifest from the ads server, keeps it
 // and every asset under "AdsContent", fetches again only what changed or is missing, then
 // prepares the panel (a video of one app with its store link, and a row of app buttons).
-// The panel survives scene changes; it opens only behind the parental gate (AdsHooks).
+// The panel is a pop-up like the others: one per run (found in the loaded scenes, made from the
+// "HouseAds/AdsPanel" template that an AutoLoad asset lists, or made bare), it survives scene
+// changes, pauses the touch layer while it shows and closes with the back key. It opens only
+// behind the parental gate (AdsHooks).
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,8 +15,9 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/video/video_player.h"
-#include "toolkit/houseads/ads_store_link.h"
+#include "toolkit/grownups/popup_base.h"
 #include "toolkit/houseads/ads_cache.h"
+#include "toolkit/houseads/ads_store_link.h"
 #include "toolkit/houseads/ads_manifest.h"
 
 namespace engine {
@@ -23,7 +27,7 @@ class Texture2D;
 
 namespace vardeno::ads {
 
-class AdsDownloader : public engine::Component {
+class AdsDownloader : public vardeno::tools::PopUpBase<AdsDownloader> {
   ENGINE_COMPONENT(AdsDownloader)
  public:
   static constexpr const char* AdsContentlocalPath = "AdsContent";
@@ -31,10 +35,6 @@ class AdsDownloader : public engine::Component {
   // Size caps of what the server may send; larger answers are refused and nothing is written.
   static constexpr size_t MAX_IMAGE_BYTES = 4u << 20;
   static constexpr size_t MAX_VIDEO_BYTES = 64u << 20;
-  // Pop-ups draw over every scene's own interface, from this canvas order up; the panel's
-  // offset puts it just below ordinary pop-ups (10) and the parental gate above them.
-  static constexpr int POP_UP_CANVAS_BASE = 100;
-  static constexpr int CANVAS_OFFSET = 9;
 
   bool isReady = false;
   // Every request of the panel gives up after this long.
@@ -48,24 +48,19 @@ class AdsDownloader : public engine::Component {
   std::shared_ptr<engine::Texture2D> stampTexture;
   std::shared_ptr<engine::Sprite> stampSprite;
   std::vector<engine::Ref<engine::GameObject>> app_Icons;
-  // What the pop-up shows and hides (its content root); none: the panel's own object.
-  engine::Ref<engine::GameObject> panelRoot;
   // The template the panel of a run is made from when no loaded scene holds one.
   static constexpr const char* TEMPLATE_PATH = "HouseAds/AdsPanel";
 
-  // The panel of this run: found in the loaded scenes, else made new; it survives scene loads.
-  static AdsDownloader* Instance();
+  // Drawn just above ordinary pop-ups (10) and below the parental gate (0).
+  int OffsetCanvas() const override { return 9; }
   // The base address (the content setting, or --ads-server for this run); empty = ads off.
   void SetLink(std::string baseAddress) { _link = std::move(baseAddress); }
   const std::string& link() const { return _link; }
 
   // Fetches or recovers the manifest and brings the cache up to date.
   engine::Routine DownloadManifest();
-  // Shows the panel and starts the video.
-  void Display();
-  // Hides the panel and stops the video.
-  void Close();
-  bool isShown() const { return _shown; }
+  // Shows the panel (pausing the touch layer) and starts the video.
+  void Display() override;
   // Deletes "AdsContent" with everything in it and creates it again empty.
   static void RemoveOldAdsAssets();
 
@@ -80,6 +75,8 @@ class AdsDownloader : public engine::Component {
  protected:
   // Runs once when the panel wakes: takes the content's settings and survives scene loads.
   void Awake() override;
+  // The pop-up's closing, then the video stops.
+  engine::Routine DelayedHide() override;
 
  private:
   void CheckAdsForMissingAssets();
@@ -100,7 +97,6 @@ class AdsDownloader : public engine::Component {
   int _indexOfIdentifier = -1;
   std::string _videoURL;
   std::vector<std::shared_ptr<engine::Texture2D>> _buttonsTextures;
-  bool _shown = false;
   bool _requesting = false;
   bool _waiting = false;
 };

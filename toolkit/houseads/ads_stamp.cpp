@@ -41,12 +41,14 @@ void AdsStamp::SetAsReady() {
 
 void AdsStamp::DisplayAdsPanel() {
   if (!Ready()) return;
+  // The lookup gives none while the application quits.
   if (!parentalControl) {
-    AdsDownloader::Instance()->Display();
+    if (AdsDownloader* panel = AdsDownloader::Instance()) panel->Display();
     return;
   }
   AdsHooks::AskGate([](bool passed) {
-    if (passed && Ready()) AdsDownloader::Instance()->Display();
+    AdsDownloader* panel = passed && Ready() ? AdsDownloader::Instance() : nullptr;
+    if (panel) panel->Display();
   });
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/storage.h"
 #include "engine/net/web_request.h"
+#include "toolkit/houseads/ads_settings.h"
 
 namespace vardeno::ads {
 
@@ -51,7 +52,17 @@ void AssetsDownloader::Awake() {
   if (!transform().parent()) engine::DontDestroyOnLoad(&gameObject());
   _root = Storage::PersistentDataPath() / Slashes(assetsCachePath);
   Storage::CreateDirectory(_root);
-  if (engine::WebRequest::InternetReachable()) CleanCache();
+  StartRoutine(CleanCacheWhenOnline());
+}
+
+engine::Routine AssetsDownloader::CleanCacheWhenOnline() {
+  std::string server = AdsSettings::ServerBaseAddress();
+  if (!server.empty()) {
+    auto check = engine::WebRequest::Reach(server, REACH_TIMEOUT_MS);
+    co_await check->Send();
+    if (check->result() == engine::EWebRequestResult::Success) CleanCache();
+  }
+  _onlineCheckDone = true;
 }
 
 std::filesystem::path AssetsDownloader::GetCachePath() const {

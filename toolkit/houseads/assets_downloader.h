@@ -46,13 +46,21 @@ class AssetsDownloader : public engine::Component {
   std::filesystem::path GetCachePath() const;
   // Deletes every file under the cache root last read more than cacheCleanTime days ago.
   void CleanCache();
+  // How long the wake-up check waits for the ads server to answer.
+  static constexpr long REACH_TIMEOUT_MS = 3000;
+  // The wake-up check is over (the cache was cleaned when the server answered).
+  bool onlineCheckDone() const { return _onlineCheckDone; }
 
  protected:
   // Runs once when the downloader wakes: makes the cache root absolute, creates it, and
-  // cleans it when the device has a connection.
+  // cleans it once the ads server answers (checked off the main thread).
   void Awake() override;
 
  private:
+  // Being online means the configured ads server answers; with no server configured nothing
+  // reaches the network and the cache is left as it is.
+  engine::Routine CleanCacheWhenOnline();
+  bool _onlineCheckDone = false;
   engine::Routine ListManifestRoutine(std::string path, Datas datas);
   engine::Routine BundleRoutine(std::string manifestPath, Datas datas);
   bool LoadFromCache(BundleDatas& bundle, std::string* error);

@@ -117,6 +117,23 @@ TEST_F(WebRequestTest, NullBackendFailsAtOnce) {
   WebRequest::SetBackend(engine::MakeCurlWebBackend());
 }
 
+TEST_F(WebRequestTest, ReachingAServerConnectsWhileItIsUpAndNothingIsTriedWithoutAnAddress) {
+  uint64_t before = WebRequest::TransfersStarted();
+  auto up = Fetch(WebRequest::Reach(_server.BaseUrl(), 2000));
+  EXPECT_EQ(up->result(), EWebRequestResult::Success) << up->error();
+  EXPECT_TRUE(_server.RequestedPaths().empty()) << "a reachability check asks the server nothing";
+  std::string base = _server.BaseUrl();
+  _server.Stop();
+  auto down = Fetch(WebRequest::Reach(base, 2000));
+  EXPECT_EQ(down->result(), EWebRequestResult::ConnectionError);
+  EXPECT_FALSE(down->error().empty());
+  EXPECT_EQ(WebRequest::TransfersStarted(), before + 2);
+  // No server configured: the check fails at once and no transfer starts.
+  auto none = Fetch(WebRequest::Reach(""));
+  EXPECT_EQ(none->result(), EWebRequestResult::ConnectionError);
+  EXPECT_EQ(WebRequest::TransfersStarted(), before + 2);
+}
+
 TEST(UrlParts, FileNameAndExtensionIgnoreQueryAndHost) {
   EXPECT_EQ(engine::UrlFileName("http://h/a/b/stamp.PNG?x=1#y"), "stamp.PNG");
   EXPECT_EQ(engine::UrlExtension("http://h/a/b/stamp.PNG?x=1#y"), ".png");

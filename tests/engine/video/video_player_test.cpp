@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/video/video_player.h"
@@ -71,6 +75,46 @@ TEST_F(VideoPlayerTest, PreparesPlaysIntoItsTextureWithSoundAndReportsTime) {
   player->Stop();
   EXPECT_FALSE(player->isPlaying());
   EXPECT_FALSE(player->isPrepared());
+}
+
+TEST_F(VideoPlayerTest, TheSoundIsDecodedWhilePlayingIntoABoundedStreamTheMixerReads) {
+  auto* player = NewPlayer(SAMPLE);
+  player->Play();
+  ASSERT_TRUE(WaitPrepared(player));
+  ASSERT_TRUE(player->targetAudioSource);
+  engine::AudioClip* clip = player->targetAudioSource->clip.Get();
+  ASSERT_TRUE(clip && clip->pcm());
+  std::shared_ptr<engine::AudioStream> stream = clip->pcm()->stream;
+  ASSERT_TRUE(stream) << "the sound streams; it is not decoded whole at preparation";
+  EXPECT_TRUE(clip->pcm()->samples.empty());
+  EXPECT_LE(stream->capacityFrames(), stream->frequency() * 2) << "at most two seconds are held";
+
+  // Play goes on (within the clip's first second) while the mixer pulls 10 ms at a time, as the
+  // sound device does, until a quarter of a second of sound has come through the stream.
+  engine::AudioMixerEngine& mixer = engine::AudioMixerEngine::Instance();
+  const int block = mixer.outputFrequency() / 100;
+  std::vector<float> out(static_cast<size_t>(block) * 2);
+  float peak = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stream->playedFrames() <= mixer.outputFrequency() / 4 && std::chrono::steady_clock::now() < until) {
+    if (player->time() < 1.0) player->Advance(0.01);
+    mixer.Mix(out.data(), block);
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_GT(peak, 0.01f) << "the clip's tune reaches the mix";
+  EXPECT_GT(stream->playedFrames(), mixer.outputFrequency() / 4);
+  EXPECT_NEAR(player->targetAudioSource->time(), static_cast<double>(stream->playedFrames()) / stream->frequency(), 1e-3);
+
+  // Back to the start: what was queued is dropped and the sound's time starts again.
+  player->Rewind();
+  for (int i = 0; i < 200 && stream->playedFrames() > block; ++i) {
+    mixer.Mix(out.data(), block);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_LE(stream->playedFrames(), block * 2);
+  player->Stop();
+  EXPECT_FALSE(player->targetAudioSource->isPlaying());
 }
 
 TEST_F(VideoPlayerTest, PlaysToTheEndThenStopsAndRewindsToTheStart) {

@@ -1,8 +1,11 @@
 // The content-package downloader against a real HTTP server on 127.0.0.1: versions decide
 // what is fetched, unlisted packages leave the cache, and refused downloads change nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "engine/content/content_package.h"
 #include "engine/core/log.h"
@@ -100,6 +103,48 @@ class AssetsDownloaderTest : public testsupport::AdsServerTest {
     return out;
   }
 };
+
+TEST_F(AssetsDownloaderTest, OldCachedFilesGoOnlyWhenTheConfiguredAdsServerAnswers) {
+  struct Case {
+    const char* what;
+    bool serverSet;
+    bool serverUp;
+    bool cleaned;
+  };
+  const Case cases[] = {{"no ads server configured", false, true, false},
+                        {"the server is down", true, false, false},
+                        {"the server answers", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = server.BaseUrl();
+    if (!c.serverUp) server.Stop();
+    engine::Engine::Instance().Reset();
+    auto old = engine::Storage::PersistentDataPath() / "Assets" / "1" / "old.bundle";
+    auto fresh = engine::Storage::PersistentDataPath() / "Assets" / "1" / "fresh.bundle";
+    engine::Storage::CreateDirectory(old.parent_path());
+    ASSERT_TRUE(engine::Storage::WriteTextAtomic(old, "old"));
+    ASSERT_TRUE(engine::Storage::WriteTextAtomic(fresh, "fresh"));
+    // Last read a month ago.
+    timespec times[2] = {{::time(nullptr) - 30 * 24 * 3600, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), times, 0), 0);
+    vardeno::ads::AdsSettings::SetServerOverride(c.serverSet ? base : "");
+    uint64_t transfers = engine::WebRequest::TransfersStarted();
+    auto* downloader = engine::GameObject::Create("Downloader")->AddComponent<AssetsDownloader>();
+    for (int i = 0; i < 2000 && !downloader->onlineCheckDone(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(downloader->onlineCheckDone());
+    EXPECT_EQ(engine::Storage::Exists(old), !c.cleaned);
+    EXPECT_TRUE(engine::Storage::Exists(fresh)) << "a file read lately stays";
+    EXPECT_EQ(engine::WebRequest::TransfersStarted() - transfers, c.serverSet ? 1u : 0u);
+    EXPECT_TRUE(server.RequestedPaths().empty()) << "the check asks the server nothing";
+    if (!c.serverUp) {
+      ASSERT_TRUE(server.Start(0));
+    }
+  }
+  vardeno::ads::AdsSettings::SetServerOverride("");
+}
 
 TEST_F(AssetsDownloaderTest, FirstRunFetchesAndOpensEveryPackage) {
   Serve(5, {{"mainframe", 1, "frame"}, {"timbre", 1, "stamp"}});
