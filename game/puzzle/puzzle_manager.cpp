@@ -276,7 +276,6 @@ void PuzzleManager::Update() {
   if (_levelReady && (_gameState == EGameState::Idle || _gameState == EGameState::Drawing)) ReframeIfResized();
   if (_levelReady) switch (_gameState) {
       case EGameState::Idle:
-        PressMoleDirectly();
         IdleStep();
         if (_gameState == EGameState::Idle || _gameState == EGameState::Drawing) ShowMole();
         break;

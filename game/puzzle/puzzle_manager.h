@@ -233,8 +233,6 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   void PlaceSurroundingIslands();
   // A walk starts: a showing mole leaves and no other comes until the next reset.
   void SendMoleAwayForWalk();
-  // A press on the showing mole. Stands in for the touch layer until the game has one.
-  void PressMoleDirectly();
   // Escape in the inventory: it closes, and the next mole comes sooner.
   void CloseInventoryByKey();
   void PlaySound(const char* clip);
