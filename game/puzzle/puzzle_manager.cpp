@@ -287,7 +287,7 @@ void PuzzleManager::Update() {
         if (GetKeyDown(engine::EKeyCode::Escape) || GetKeyDown(engine::EKeyCode::Backspace)) StopResolution();
         break;
       case EGameState::Inventory:
-        if (GetKeyDown(engine::EKeyCode::Escape)) CloseInventoryByKey();
+        // Escape reaches the open inventory through the back-key stack (Inventory::Show).
         break;
       case EGameState::Ending: break;
     }

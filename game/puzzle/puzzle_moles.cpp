@@ -38,6 +38,7 @@ void PuzzleManager::SendMoleAwayForWalk() {
 }
 
 void PuzzleManager::CloseInventoryByKey() {
+  if (_gameState != EGameState::Inventory) return;
   if (ui && ui->inventory) ui->inventory->OnExit();
   _nextTimingMoleAppear = static_cast<float>(engine::Time::time()) +
                           engine::Random::Range(timeMinBeforeAppear * 0.5f, timeMaxBeforeAppear * 0.5f);

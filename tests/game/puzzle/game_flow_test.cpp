@@ -3,6 +3,9 @@
 // moves on to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -18,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/puzzle/move_keys.h"
 #include "tests/game/support/puzzle_fixture.h"
+#include "toolkit/scenes/back_button.h"
 #include "toolkit/scenes/transition.h"
 
 namespace {
@@ -378,6 +382,41 @@ TEST_F(GameFlow, LeavingTheInventoryDressesTheHeroSavesAndBringsTheNextMoleForwa
   bd::PlayerSave::Forget();
   bd::PlayerSave::LoadOrCreat();
   EXPECT_EQ(bd::CostumeSettings::PlayerSettings::GetElementPanoplieIndex(bd::EPart::Head), chosen) << "saved";
+}
+
+// The open inventory is one entry on the back-key stack: Escape closes it and nothing under
+// it, and closing it with its own button takes the entry off, so Escape afterwards closes
+// nothing of it.
+TEST_F(GameFlow, TheOpenInventoryClosesThroughTheBackKeyStackExactlyOnce) {
+  Catalogue({1});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  bm::UILink* ui = pm->ui.Get();
+  vardeno::tools::Exit* exit = vardeno::tools::Exit::Instance();
+  // A panel opened before the inventory, under it on the stack.
+  engine::GameObject* panel = engine::GameObject::Create("Panel Below");
+  panel->AddComponent<vardeno::tools::BackButtonRegister>()->toRegister = {panel};
+  const size_t below = exit->toInterract.Count();
+
+  Tap(ui->Bt_Inventory.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Inventory);
+  EXPECT_EQ(exit->toInterract.Count(), below + 1);
+  PressKey(EKeyCode::Escape);
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_FALSE(ui->inventory->isShown());
+  EXPECT_TRUE(panel->activeSelf()) << "one press closes one thing";
+  EXPECT_EQ(exit->toInterract.Count(), below);
+
+  Tap(ui->Bt_Inventory.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Inventory);
+  engine::Button* close = nullptr;
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+    if (b->gameObject().name == "Bt_Close") close = b;
+  Tap(close);
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_EQ(exit->toInterract.Count(), below) << "closed by its button, it left the stack";
+  PressKey(EKeyCode::Escape);
+  EXPECT_FALSE(panel->activeSelf()) << "the next press is the panel's";
 }
 
 TEST_F(GameFlow, AMoleShowsInADoorHoleOneAtATimeAndNeverWithoutDoors) {
