@@ -347,6 +347,42 @@ TEST_F(GameFlow, AWonGiftOpensAtItsThirdTapAndItsPieceGoesIntoTheInventory) {
   EXPECT_TRUE(bd::CostumeSettings::IsCostumeUnlocks("pirate", bd::EPart::Head));
 }
 
+TEST_F(GameFlow, TheWaitingGiftShakesByItselfHarderOnATapAndStandsStillOnceOpen) {
+  Costumes();
+  Catalogue({2}, TREASURE_LEVEL, {"pirate", bd::EPart::Head});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  bm::UILink* ui = pm->ui.Get();
+  Typed(TREASURE_WALK).Play();
+  RunUntil([&] { return ui->gift->gameObject().activeInHierarchy(); });
+  ASSERT_TRUE(ui->gift->gameObject().activeInHierarchy());
+  engine::Transform& gift = ui->gift->transform();
+  auto tilt = [&] {
+    float z = gift.localEulerAngles().z;
+    return std::fabs(z > 180 ? z - 360 : z);
+  };
+  auto widest = [&](int frames) {
+    float most = 0;
+    for (int i = 0; i < frames; ++i) {
+      Frames(1);
+      most = std::max(most, tilt());
+    }
+    return most;
+  };
+  float idle = widest(120);
+  EXPECT_GT(idle, 2.0f) << "the gift shakes while it waits";
+  EXPECT_LT(idle, 6.0f);
+  engine::Button* button = ui->gift->GetComponent<engine::Button>();
+  Tap(button);
+  EXPECT_GT(std::max(tilt(), widest(20)), 8.0f) << "a tap shakes it hard";
+  Tap(button);
+  Tap(button);
+  ASSERT_TRUE(ui->gift->item->gameObject().activeSelf());
+  Frames(30);
+  EXPECT_NEAR(tilt(), 0, 1e-3f) << "open, it stands still";
+  EXPECT_NEAR(gift.localScale().x, 1, 1e-3f);
+}
+
 TEST_F(GameFlow, LeavingTheInventoryDressesTheHeroSavesAndBringsTheNextMoleForward) {
   Costumes();
   Catalogue({1}, LEVEL, {"pirate", bd::EPart::Head});
