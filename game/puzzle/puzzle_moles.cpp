@@ -1,6 +1,6 @@
 // PuzzleManager, moles: now and then a mole pops out of a door hole while the child draws.
 #include <limits>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -13,9 +13,10 @@ namespace vardeno::brookmere {
 void PuzzleManager::SetNextTimingMole() {
   _nextTimingMoleAppear = static_cast<float>(engine::Time::time()) +
                           engine::Random::Range(timeMinBeforeAppear, timeMaxBeforeAppear);
-  std::ostringstream line;
-  line << "Next mole will appears at " << _nextTimingMoleAppear;
-  engine::Log::Info(line.str());
+  // Formatted in place: the line comes at every reset, often in the middle of play.
+  char line[64];
+  std::snprintf(line, sizeof line, "Next mole will appears at %g", static_cast<double>(_nextTimingMoleAppear));
+  engine::Log::Info(line);
 }
 
 void PuzzleManager::ShowMole() {
