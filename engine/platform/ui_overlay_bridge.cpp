@@ -17,6 +17,12 @@ void DrawInterface() {
   UiSystem::BuildDrawList(&items);
   std::shared_ptr<Font> font;
   for (const UiDrawItem& item : items) {
+    if (item.kind == UiDrawItem::EKind::Quad && item.transformed) {
+      const std::array<Vector2, 4> uvs = {Vector2(item.uvMin.x, item.uvMin.y), Vector2(item.uvMin.x, item.uvMax.y),
+                                          Vector2(item.uvMax.x, item.uvMax.y), Vector2(item.uvMax.x, item.uvMin.y)};
+      Overlay::AddQuad(item.canvasOrder, item.corners, uvs, item.color, item.texture);
+      continue;
+    }
     if (item.kind == UiDrawItem::EKind::Quad) {
       Overlay::AddQuad(item.canvasOrder, item.rect, item.color, item.texture,
                        Rect::MinMaxRect(item.uvMin.x, item.uvMin.y, item.uvMax.x, item.uvMax.y));

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/engine.h"
@@ -175,6 +176,40 @@ void UiSystem::ProcessPointers() {
   }
 }
 
+namespace {
+
+// The item's corners turned and scaled by the z rotation and the x, y scale of its element and
+// of every parent up to the canvas, innermost first, each about that element's own pivot
+// (where the layout put it). Layout itself ignores both, as hit tests do.
+void TransformCorners(const RectTransform& rt, const Canvas& canvas, UiDrawItem* item) {
+  const Rect& r = item->rect;
+  std::array<Vector2, 4> c = {Vector2(r.xMin(), r.yMin()), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMax()),
+                              Vector2(r.xMax(), r.yMin())};
+  bool any = false;
+  for (const GameObject* g = &rt.gameObject(); g && g != &canvas.gameObject(); g = g->parent()) {
+    const Transform& t = g->transform();
+    const Quaternion q = t.localRotation();
+    const Vector3 s = t.localScale();
+    const bool turned = q.x != 0 || q.y != 0 || q.z != 0;
+    if (!turned && s.x == 1 && s.y == 1) continue;
+    const RectTransform* own = g->GetComponent<RectTransform>();
+    if (!own) continue;
+    const Rect sr = own->ScreenRect();
+    const Vector2 pivot(sr.x + own->pivot.x * sr.width, sr.y + own->pivot.y * sr.height);
+    const float a = turned ? glm::radians(QuaternionToEuler(q).z) : 0.0f;
+    const float cs = std::cos(a), sn = std::sin(a);
+    for (Vector2& p : c) {
+      const Vector2 d((p.x - pivot.x) * s.x, (p.y - pivot.y) * s.y);
+      p = {pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs};
+    }
+    any = true;
+  }
+  item->transformed = any;
+  if (any) item->corners = c;
+}
+
+}  // namespace
+
 void UiSystem::BuildDrawList(std::vector<UiDrawItem>* out) {
   out->clear();
   std::vector<Canvas*>& canvases = U().sortedCanvases;
@@ -222,6 +257,7 @@ void UiSystem::BuildDrawList(std::vector<UiDrawItem>* out) {
         item.fontSizePixels = text->fontSize * scale;
         item.alignment = static_cast<int>(text->alignment);
       }
+      if (item.kind == UiDrawItem::EKind::Quad) TransformCorners(*rt, *c, &item);
       out->push_back(std::move(item));
     }
   }

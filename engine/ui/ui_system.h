@@ -2,6 +2,7 @@
 // The interface system: keeps the canvases, routes pointers to controls during the input
 // step (after the devices are sampled), answers "is the pointer over a control", and lists
 // what the canvases draw, in drawing order, for the renderer.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ struct UiDrawItem {
   const Texture* texture = nullptr;  // none: plain colour
   Vector2 uvMin{0, 0};
   Vector2 uvMax{1, 1};
+  // Quads of an element turned or scaled (its own transform or a parent's, each about its
+  // pivot): the rect's corners as drawn, bottom-left, top-left, top-right, bottom-right.
+  bool transformed = false;
+  std::array<Vector2, 4> corners{};
   // Text items.
   std::string text;
   float fontSizePixels = 0;

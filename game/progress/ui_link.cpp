@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/tiles/gift.h"
@@ -168,6 +169,21 @@ engine::RectTransform* Backdrop(const char* name, engine::Transform* parent, con
   return rt;
 }
 
+// The gift's shakes, played on the gift itself: gently over and over, hard on a tap.
+vardeno::tools::AnimationMinifiedController* GiftWobble(GameObject* gift) {
+  auto* wobble = gift->AddComponent<vardeno::tools::AnimationMinifiedController>();
+  wobble->onlyLastOneInstance = true;
+  for (const auto& [id, clip] : {std::pair{Gift_UI::WOBBLE_IDLE, "Animations/Gift/GiftIdle"},
+                                 std::pair{Gift_UI::WOBBLE_TOUCH, "Animations/Gift/GiftTouch"}}) {
+    vardeno::tools::AnimationMinifiedContainer c;
+    c.name.value = id;
+    c.clip = engine::Resources::Load<vardeno::tools::AnimationClipMinified>(clip);
+    c.target = &gift->transform();
+    if (c.clip) wobble->resources.push_back(std::move(c));
+  }
+  return wobble;
+}
+
 // The gift panel: a backdrop, the big gift (one look per tap) and the piece inside.
 void BuildGiftPanel(UILink* ui, engine::Transform* root) {
   const Vector2 centre{0.5f, 0.5f};
@@ -199,6 +215,7 @@ void BuildGiftPanel(UILink* ui, engine::Transform* root) {
   gift->item = Picture(piece, "Art/World_01/Gift/GiftOpen", false);
   piece->gameObject().SetActive(false);
   gift->Btn_inventory = &ui->Bt_Inventory->gameObject();
+  gift->wobble = GiftWobble(giftObject);
   ui->gift = gift;
   button->onPointerDown.Add([gift] { gift->TouchGift(); });
   backdrop->gameObject().SetActive(false);

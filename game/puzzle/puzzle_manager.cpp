@@ -276,7 +276,6 @@ void PuzzleManager::Update() {
   if (_levelReady && (_gameState == EGameState::Idle || _gameState == EGameState::Drawing)) ReframeIfResized();
   if (_levelReady) switch (_gameState) {
       case EGameState::Idle:
-        PressMoleDirectly();
         IdleStep();
         if (_gameState == EGameState::Idle || _gameState == EGameState::Drawing) ShowMole();
         break;
@@ -288,7 +287,7 @@ void PuzzleManager::Update() {
         if (GetKeyDown(engine::EKeyCode::Escape) || GetKeyDown(engine::EKeyCode::Backspace)) StopResolution();
         break;
       case EGameState::Inventory:
-        if (GetKeyDown(engine::EKeyCode::Escape)) CloseInventoryByKey();
+        // Escape reaches the open inventory through the back-key stack (Inventory::Show).
         break;
       case EGameState::Ending: break;
     }

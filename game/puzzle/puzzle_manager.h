@@ -203,6 +203,9 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   float nextTimingMoleAppear() const { return _nextTimingMoleAppear; }
   KeyDoorToWorldColor* currentMole() const { return _currentMole.Get(); }
   const std::vector<engine::Ref<KeyDoorToWorldColor>>& molesHole() const { return _molesHole; }
+  // The back key in the inventory (the open inventory's entry on the back-key stack): it
+  // closes, and the next mole comes sooner. Nothing in any other state.
+  void CloseInventoryByKey();
 
   // Called at the end of the wake when the level cannot be played, with the reason.
   std::function<void(const std::string&)> onUnplayable;
@@ -233,10 +236,6 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   void PlaceSurroundingIslands();
   // A walk starts: a showing mole leaves and no other comes until the next reset.
   void SendMoleAwayForWalk();
-  // A press on the showing mole. Stands in for the touch layer until the game has one.
-  void PressMoleDirectly();
-  // Escape in the inventory: it closes, and the next mole comes sooner.
-  void CloseInventoryByKey();
   void PlaySound(const char* clip);
   // A key picked up or a door opened on the walk is heard.
   void PlayEventSound(const GameStatut& before, const GameStatut& after);

@@ -65,6 +65,8 @@ void Gift_UI::OnEnable() {
   _button = GetComponent<engine::Button>();
   _soundEmitter = GetComponent<vardeno::tools::SoundEmitter>();
   _interractions = 0;
+  transform().SetLocalEulerAngles(_restAngles);
+  transform().SetLocalScale(_restScale);
   for (size_t i = 0; i < States.size(); ++i)
     if (States[i]) States[i]->SetActive(i == 0);
   if (item) item->gameObject().SetActive(false);
@@ -73,6 +75,31 @@ void Gift_UI::OnEnable() {
   for (size_t i = 0; i < particlesOnActivation.size(); ++i)
     if (particlesOnActivation[i] && i < particlesOnTouch.size())
       particlesOnActivation[i]->Emit(FirstBurst(particlesOnTouch[i].Get()));
+}
+
+void Gift_UI::Awake() {
+  _restAngles = transform().localEulerAngles();
+  _restScale = transform().localScale();
+}
+
+void Gift_UI::Update() {
+  vardeno::tools::AnimationMinifiedController* w = wobble.Get();
+  if (!w) return;
+  const bool shaking = w->GetLifetime(WOBBLE_IDLE) != 0 || w->GetLifetime(WOBBLE_TOUCH) != 0;
+  if (shaking) return;
+  if (_interractions < static_cast<int32_t>(States.size())) {
+    w->Play(WOBBLE_IDLE);
+    _atRest = false;
+  } else if (!_atRest) {
+    // A stopped shake leaves the gift where it was: put it back.
+    transform().SetLocalEulerAngles(_restAngles);
+    transform().SetLocalScale(_restScale);
+    _atRest = true;
+  }
+}
+
+void Gift_UI::OnDisable() {
+  if (wobble) wobble->Abort();
 }
 
 void Gift_UI::SetItem(std::shared_ptr<engine::Sprite> sprite) {
@@ -95,6 +122,10 @@ void Gift_UI::TouchGift() {
   if (States.empty() || _interractions >= static_cast<int32_t>(States.size())) return;
   Burst(particlesOnTouch);
   Sound("Touch");
+  if (wobble) {
+    wobble->Play(WOBBLE_TOUCH);
+    _atRest = false;
+  }
   if (States[static_cast<size_t>(_interractions)]) States[static_cast<size_t>(_interractions)]->SetActive(false);
   if (_interractions + 1 == static_cast<int32_t>(States.size())) {
     ++_interractions;  // no further tap counts
@@ -110,6 +141,8 @@ engine::Routine Gift_UI::InventoryAnimation() {
   if (ui && ui->Bt_Inventory) ui->Bt_Inventory->interactable = false;
   if (ui) ui->ShowInventoryBt();
   if (_button) _button->interactable = false;
+  // The piece flies out of the gift: the gift stands still.
+  if (wobble) wobble->Abort();
   Burst(particlesOnEnd);
   Sound("DisplayCostume");
   if (item) item->gameObject().SetActive(true);

@@ -63,9 +63,14 @@ void Inventory::AddCostume(EPart part, int32_t index, bool inPlay) {
 }
 
 void Inventory::Show() {
+  if (canvas && !_back) {
+    // On the screen itself: it goes on the stack each time the screen is shown.
+    _back = canvas->AddComponent<vardeno::tools::BackButtonRegister>();
+    _back->backCallback = [] {
+      if (PuzzleManager* puzzle = PuzzleManager::instance) puzzle->CloseInventoryByKey();
+    };
+  }
   if (canvas) canvas->SetActive(true);
-  // BACK-KEY HOOK: the open inventory registers with the back-key stack here once the game has
-  // one (closing it is OnExit); until then Escape reaches it through the puzzle's key check.
   if (UILink* ui = UILink::instance) {
     ui->HideControls();
     ui->HideInventoryBt();
@@ -83,6 +88,8 @@ void Inventory::OnExit() {
   PuzzleManager* puzzle = PuzzleManager::instance;
   if (!puzzle || puzzle->gameState() != EGameState::Inventory) return;
   ApplyCostums();
+  // Closed by its own button: the back key must not close it a second time.
+  if (_back) _back->UnRegister();
   if (canvas) canvas->SetActive(false);
   puzzle->SetGameState(_previousState);
   if (UILink* ui = UILink::instance) {

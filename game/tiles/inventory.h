@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "game/progress/equal_horizontal_layout_group.h"
 #include "game/tiles/costume_settings.h"
+#include "toolkit/scenes/back_button.h"
 
 namespace vardeno::brookmere {
 
@@ -25,6 +26,8 @@ class Inventory : public engine::Component {
 
   bool isShown() const { return canvas && canvas->activeSelf(); }
   // Opens the screen (bound to the inventory button through the puzzle's inventory mode).
+  // While it is open it is on the back-key stack: the back key closes it as the puzzle's
+  // Escape in the inventory state (CloseInventoryByKey).
   void Show();
   void SetGameStateOnRelease(EGameState gameState);
   // Closes the screen: only in the inventory state. Dresses the cast, saves, and gives the
@@ -44,6 +47,7 @@ class Inventory : public engine::Component {
   void Generate(data::EPart part, int32_t toFocusOn);
   EqualHorizontalLayoutGroup* Carousel(data::EPart part) const;
   EGameState _previousState{};
+  engine::Ref<vardeno::tools::BackButtonRegister> _back;
 };
 
 }  // namespace vardeno::brookmere

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "game/tiles/cast_animation.h"
+#include "game/tiles/mole.h"
 #include "game/tiles/world_look.h"
 #include "game/tiles/world_settings.h"
 
@@ -62,6 +63,7 @@ void KeyDoorToWorldColor::HideShadow() { SetActive(shadow, false); }
 void KeyDoorToWorldColor::DisplayMole() {
   if (!mole) return;
   SetActive(mole, true);
+  if (Mole* m = mole->GetComponent<Mole>()) m->gradient = gradient;
   SetActive(gradient, true);
 }
 
@@ -71,7 +73,11 @@ void KeyDoorToWorldColor::ForceHideMole() {
 }
 
 void KeyDoorToWorldColor::HideAnimation() {
-  if (mole) cast::SetTrigger(*mole, "Abort");
+  if (!mole) return;
+  if (Mole* m = mole->GetComponent<Mole>())
+    m->HideAnimation();
+  else
+    cast::SetTrigger(*mole, "Abort");
 }
 
 }  // namespace vardeno::brookmere

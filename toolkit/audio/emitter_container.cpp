@@ -1,6 +1,7 @@
 #include "toolkit/audio/emitter_container.h"
 
 #include "engine/core/time.h"
+#include "toolkit/audio/sound_emitter.h"
 
 namespace vardeno::tools {
 
@@ -14,6 +15,15 @@ void SoundContainer::Hold() {
 
 void SoundContainer::Releasing() {
   if (engine::AudioSource* source = elements.Get()) source->Stop();
+  if (SoundEmitter* e = emitter.Get()) e->Released(id, elements.Get());
+}
+
+void SoundContainer::Recycle() {
+  onRelease.Clear();
+  elements = nullptr;
+  emitter = nullptr;
+  abort = pause = loop = false;
+  lifetime = 0;
 }
 
 void SoundContainer::Updating() {

@@ -58,16 +58,24 @@ class EmitterContainer : public std::enable_shared_from_this<EmitterContainer<T>
   }
 };
 
+class SoundEmitter;
+
 class SoundContainer : public EmitterContainer<engine::Ref<engine::AudioSource>> {
  public:
   bool loop = false;
   // Seconds left.
   float lifetime = 0;
+  // The emitter that started it, told when it is released (may be none). A field rather than a
+  // release listener: a steady stream of sounds then allocates nothing.
+  engine::Ref<SoundEmitter> emitter;
+
+  // Ready to be handed out again by its pool manager: no listeners, nothing playing.
+  void Recycle();
 
   // lifetime = the clip's length; the source starts; the step is registered.
   void Hold() override;
   bool ReleaseCondition() override { return lifetime <= 0; }
-  // Stops the source.
+  // Stops the source and tells its emitter.
   void Releasing() override;
   void Updating() override;
   void Pausing() override;

@@ -38,7 +38,7 @@ engine::AudioSource* GlobalSoundEmmiter::TakeBank(const DataEnum_SourceBank& wit
   engine::GameObject* prefab = TemplateAt(with);
   // Keyed by the template's name, which is the key the source comes back under (an authored
   // name that differs would leave the stack empty and make a new source for every sound).
-  std::string key = prefab ? prefab->name : with.trigger;
+  const std::string& key = prefab ? prefab->name : with.trigger;
   if (auto it = _pool.find(key); it != _pool.end())
     if (engine::AudioSource* s = SourcePool::Pop(it->second)) return s;
   if (!prefab) return nullptr;
@@ -124,18 +124,19 @@ std::shared_ptr<SoundContainer> GlobalSoundEmmiter::PlaySound(const DataEnum_Cli
   if (!source) return nullptr;
   SourcePool::Place(*source, ClipAt(*play), position, pitch, loop, parent);
 
-  auto handle = std::make_shared<SoundContainer>();
+  std::shared_ptr<SoundContainer> handle = self->TakeHandle();
   handle->elements = source;
   handle->id = source->gameObject().name;
   handle->loop = loop;
-  engine::Ref<GlobalSoundEmmiter> manager(self);
+  // Listeners without captures: nothing to allocate. The manager is the singleton of the
+  // moment (the one that took the source may have gone with its environment).
   if (speaker.empty()) {
-    handle->onRelease.Add([manager](const std::string& id, engine::Ref<engine::AudioSource> s) {
-      if (GlobalSoundEmmiter* m = manager.Get()) m->ReleaseSound(id, s.Get());
+    handle->onRelease.Add([](const std::string& id, engine::Ref<engine::AudioSource> s) {
+      if (GlobalSoundEmmiter* m = Instance()) m->ReleaseSound(id, s.Get());
     });
   } else {
-    handle->onRelease.Add([manager](const std::string& id, engine::Ref<engine::AudioSource> s) {
-      if (GlobalSoundEmmiter* m = manager.Get()) m->ReleaseSpeaker(id, s.Get());
+    handle->onRelease.Add([](const std::string& id, engine::Ref<engine::AudioSource> s) {
+      if (GlobalSoundEmmiter* m = Instance()) m->ReleaseSpeaker(id, s.Get());
     });
     auto it = self->_speakers.find(speaker);
     if (it != self->_speakers.end() && it->second) it->second->Abort();
@@ -143,6 +144,15 @@ std::shared_ptr<SoundContainer> GlobalSoundEmmiter::PlaySound(const DataEnum_Cli
   }
   handle->Hold();
   return handle;
+}
+
+std::shared_ptr<SoundContainer> GlobalSoundEmmiter::TakeHandle() {
+  for (std::shared_ptr<SoundContainer>& h : _handles)
+    if (h.use_count() == 1) {
+      h->Recycle();
+      return h;
+    }
+  return _handles.emplace_back(std::make_shared<SoundContainer>());
 }
 
 bool GlobalSoundEmmiter::IsSourceExisting(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "toolkit/audio/audio_banks.h"
@@ -73,6 +74,10 @@ class GlobalSoundEmmiter : public MonoSingleton<GlobalSoundEmmiter> {
   std::map<std::string, SourcePool::Stack> _pool;
   std::map<std::string, engine::Ref<engine::GameObject>> _poolSource;
   std::map<std::string, std::shared_ptr<SoundContainer>> _speakers;
+  // Every handle made for managed plays; one that nobody else holds any more is handed out
+  // again, so steady play allocates no handles.
+  std::vector<std::shared_ptr<SoundContainer>> _handles;
+  std::shared_ptr<SoundContainer> TakeHandle();
   bool _initialised = false;
 };
 

@@ -11,10 +11,7 @@ namespace vardeno::tools {
 void SoundEmitter::PlayRecipe(PlayAudio& recipe) {
   std::shared_ptr<SoundContainer> handle = recipe.Play(transform().position(), &gameObject());
   if (!handle) return;
-  engine::Ref<SoundEmitter> self(this);
-  handle->onRelease.Add([self](const std::string& id, engine::Ref<engine::AudioSource> source) {
-    if (SoundEmitter* e = self.Get()) e->Released(id, source.Get());
-  });
+  handle->emitter = this;
   containers.push_back(std::move(handle));
 }
 

@@ -63,7 +63,8 @@ template <class T>
 T* MonoSingleton<T>::GetInstance() {
   std::lock_guard lock(Lock());
   ManagedEnvironment& registry = ManagedEnvironment::Instance();
-  const TypeKey key = TypeKey::Of<T>();
+  // Made once: naming the type allocates, and managers are asked for on every sound.
+  static const TypeKey key = TypeKey::Of<T>();
   bool quitting = quit || engine::Engine::Instance().isQuitting();
   if (!registry.Get(key) && !quitting) {
     T* found = nullptr;

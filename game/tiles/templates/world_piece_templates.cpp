@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/render/material.h"
 #include "engine/render/sorting_group.h"
 #include "game/tiles/key_door_to_world_color.h"
+#include "game/tiles/mole.h"
 #include "game/puzzle/rules/key_shape.h"
 #include "game/tiles/orientation.h"
 #include "game/tiles/templates/piece_meshes.h"
@@ -165,6 +168,28 @@ void RegisterObstacles(const World& w, const std::vector<data::WorldPieces::Obst
 // origin, the door's hole is at the origin of the door (which lies flat), so a thrown key
 // fills the hole. Both plates are drawn at the same size.
 constexpr float PLATE_SCALE = 0.8f;
+constexpr const char* MOLE_CONTROLLER = "Animations/Puzzle/Mole";
+
+// The mole of a door's hole and the dark earth shown around it while it is out; both hidden
+// until the puzzle shows the mole. The mole stands upright (leaning like upright art) with its
+// foot on the hole, a little south of its middle; its box is a finger's size.
+template <class Place>
+void AddMole(GameObject* door, const World& w, const engine::Quaternion& doorTurn, Place place) {
+  GameObject* gradient = parts::SpriteChild(door, "Gradient", w.keysArt + "Keys/Mole_Gradient", 2, {}, 0.65f);
+  place(gradient, {0, 0, -0.008f});
+  gradient->SetActive(false);
+
+  const engine::Quaternion flat = engine::EulerToQuaternion({90, 0, 0});
+  GameObject* mole = parts::Child(door, "Mole", glm::inverse(doorTurn) * (flat * Vector3{0, -0.06f, -0.012f}));
+  mole->transform().SetLocalRotation(glm::inverse(doorTurn) * engine::EulerToQuaternion({parts::UPRIGHT_TILT, 0, 0}));
+  mole->transform().SetLocalScale({0.85f, 0.85f, 0.85f});
+  parts::PartChild(mole, "Body", w.keysArt + "Keys/Mole", 3);
+  parts::AddBox(mole, {0, 0.26f, 0}, {0.62f, 0.62f, 0.1f});
+  mole->AddComponent<engine::Animator>()->SetController(
+      engine::Resources::Load<engine::AnimatorController>(MOLE_CONTROLLER));
+  mole->AddComponent<Mole>();
+  mole->SetActive(false);
+}
 
 void RegisterKeysAndDoors(const World& w) {
   for (int i = 0; i < KEY_SHAPE_COUNT; ++i) {
@@ -199,6 +224,7 @@ void RegisterKeysAndDoors(const World& w) {
       place(shadow, {0, -0.03f, 0.1f});
       place(parts::SpriteChild(root, "Ground", w.keysArt + "Keys/Door_Slab", 0, {}, PLATE_SCALE), {0, 0, 0});
       place(parts::SpriteChild(root, "Floor", w.keysArt + "Keys/Door_" + shape + "_Hole", 1, {}, PLATE_SCALE), {0, 0, -0.005f});
+      AddMole(root, w, rootTurn, place);
       return root;
     });
   }

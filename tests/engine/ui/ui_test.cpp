@@ -221,3 +221,46 @@ TEST_F(UiTest, DrawListIsInCanvasOrderWithTints) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element turned or scaled is drawn turned or scaled about its pivot, and a parent's turn
+// carries its children round the parent's pivot; untouched elements stay plain rectangles.
+TEST_F(UiTest, TurnedAndScaledElementsAreDrawnAboutTheirPivots) {
+  auto* canvas = MakeCanvas(0);
+  auto make = [](GameObject* parent, const char* name, Vector2 pos, Vector2 size) {
+    auto* g = GameObject::Create(name, &parent->transform());
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    g->AddComponent<Image>();
+    return g;
+  };
+  GameObject* plain = make(canvas, "plain", {-200, 0}, {10, 10});
+  GameObject* turned = make(canvas, "turned", {0, 0}, {100, 20});  // centred on (400, 300)
+  turned->transform().SetLocalEulerAngles({0, 0, 90});
+  GameObject* child = make(turned, "child", {40, 0}, {10, 10});  // at x 440 before the turn
+  GameObject* scaled = make(canvas, "scaled", {200, 0}, {10, 10});
+  scaled->transform().SetLocalScale({2, 0.5f, 1});
+  (void)plain;
+  (void)child;
+  (void)scaled;
+
+  std::vector<UiDrawItem> items;
+  UiSystem::BuildDrawList(&items);
+  ASSERT_EQ(items.size(), 4u);
+  auto near = [](Vector2 a, Vector2 b) { return glm::length(a - b) < 1e-3f; };
+  EXPECT_FALSE(items[0].transformed);
+  ASSERT_TRUE(items[1].transformed);
+  // A quarter turn counter-clockwise: the bottom-left corner (350, 290) goes to (410, 250).
+  EXPECT_TRUE(near(items[1].corners[0], {410, 250}));
+  EXPECT_TRUE(near(items[1].corners[2], {390, 350}));
+  ASSERT_TRUE(items[2].transformed) << "the child turns with its parent";
+  Vector2 childCentre = (items[2].corners[0] + items[2].corners[2]) * 0.5f;
+  EXPECT_TRUE(near(childCentre, {400, 340}));
+  ASSERT_TRUE(items[3].transformed);
+  EXPECT_TRUE(near(items[3].corners[0], {590, 297.5f}));
+  EXPECT_TRUE(near(items[3].corners[2], {610, 302.5f}));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
@@ -25,6 +26,7 @@
 #include "engine/render/camera.h"
 #include "toolkit/framework/reduced_motion.h"
 #include "toolkit/grownups/rate_me.h"
+#include "toolkit/scenes/back_button.h"
 #include "toolkit/scenes/transition.h"
 
 namespace {
@@ -464,6 +466,42 @@ TEST_F(GameFlow, AWonGiftOpensAtItsThirdTapAndItsPieceGoesIntoTheInventory) {
   EXPECT_TRUE(bd::CostumeSettings::IsCostumeUnlocks("pirate", bd::EPart::Head));
 }
 
+TEST_F(GameFlow, TheWaitingGiftShakesByItselfHarderOnATapAndStandsStillOnceOpen) {
+  Costumes();
+  Catalogue({2}, TREASURE_LEVEL, {"pirate", bd::EPart::Head});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  bm::UILink* ui = pm->ui.Get();
+  Typed(TREASURE_WALK).Play();
+  RunUntil([&] { return ui->gift->gameObject().activeInHierarchy(); });
+  ASSERT_TRUE(ui->gift->gameObject().activeInHierarchy());
+  engine::Transform& gift = ui->gift->transform();
+  auto tilt = [&] {
+    float z = gift.localEulerAngles().z;
+    return std::fabs(z > 180 ? z - 360 : z);
+  };
+  auto widest = [&](int frames) {
+    float most = 0;
+    for (int i = 0; i < frames; ++i) {
+      Frames(1);
+      most = std::max(most, tilt());
+    }
+    return most;
+  };
+  float idle = widest(120);
+  EXPECT_GT(idle, 2.0f) << "the gift shakes while it waits";
+  EXPECT_LT(idle, 6.0f);
+  engine::Button* button = ui->gift->GetComponent<engine::Button>();
+  Tap(button);
+  EXPECT_GT(std::max(tilt(), widest(20)), 8.0f) << "a tap shakes it hard";
+  Tap(button);
+  Tap(button);
+  ASSERT_TRUE(ui->gift->item->gameObject().activeSelf());
+  Frames(30);
+  EXPECT_NEAR(tilt(), 0, 1e-3f) << "open, it stands still";
+  EXPECT_NEAR(gift.localScale().x, 1, 1e-3f);
+}
+
 TEST_F(GameFlow, LeavingTheInventoryDressesTheHeroSavesAndBringsTheNextMoleForward) {
   Costumes();
   Catalogue({1}, LEVEL, {"pirate", bd::EPart::Head});
@@ -499,6 +537,41 @@ TEST_F(GameFlow, LeavingTheInventoryDressesTheHeroSavesAndBringsTheNextMoleForwa
   bd::PlayerSave::Forget();
   bd::PlayerSave::LoadOrCreat();
   EXPECT_EQ(bd::CostumeSettings::PlayerSettings::GetElementPanoplieIndex(bd::EPart::Head), chosen) << "saved";
+}
+
+// The open inventory is one entry on the back-key stack: Escape closes it and nothing under
+// it, and closing it with its own button takes the entry off, so Escape afterwards closes
+// nothing of it.
+TEST_F(GameFlow, TheOpenInventoryClosesThroughTheBackKeyStackExactlyOnce) {
+  Catalogue({1});
+  Launch(0, 0);
+  ASSERT_NE(pm, nullptr);
+  bm::UILink* ui = pm->ui.Get();
+  vardeno::tools::Exit* exit = vardeno::tools::Exit::Instance();
+  // A panel opened before the inventory, under it on the stack.
+  engine::GameObject* panel = engine::GameObject::Create("Panel Below");
+  panel->AddComponent<vardeno::tools::BackButtonRegister>()->toRegister = {panel};
+  const size_t below = exit->toInterract.Count();
+
+  Tap(ui->Bt_Inventory.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Inventory);
+  EXPECT_EQ(exit->toInterract.Count(), below + 1);
+  PressKey(EKeyCode::Escape);
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_FALSE(ui->inventory->isShown());
+  EXPECT_TRUE(panel->activeSelf()) << "one press closes one thing";
+  EXPECT_EQ(exit->toInterract.Count(), below);
+
+  Tap(ui->Bt_Inventory.Get());
+  ASSERT_EQ(pm->gameState(), EGameState::Inventory);
+  engine::Button* close = nullptr;
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+    if (b->gameObject().name == "Bt_Close") close = b;
+  Tap(close);
+  EXPECT_EQ(pm->gameState(), EGameState::Idle);
+  EXPECT_EQ(exit->toInterract.Count(), below) << "closed by its button, it left the stack";
+  PressKey(EKeyCode::Escape);
+  EXPECT_FALSE(panel->activeSelf()) << "the next press is the panel's";
 }
 
 TEST_F(GameFlow, AMoleShowsInADoorHoleOneAtATimeAndNeverWithoutDoors) {

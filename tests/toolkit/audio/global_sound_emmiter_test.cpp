@@ -217,6 +217,33 @@ TEST_F(GlobalSoundEmmiterTest, AManagedSoundCountsItsClipDown) {
   EXPECT_EQ(Manager().IdleCount("PositionedEffect"), 1u);
 }
 
+// Handles of ended sounds are handed out again, but never one that a caller still holds:
+// aborting a kept handle must not stop somebody else's sound.
+TEST_F(GlobalSoundEmmiterTest, AnEndedHandleIsReusedOnlyOnceNobodyHoldsIt) {
+  Manager();
+  auto play1 = [&] { return GlobalSoundEmmiter::PlaySound(&play, &effect, {}, 1, false, nullptr, ""); };
+  std::shared_ptr<SoundContainer> kept = play1();
+  ASSERT_NE(kept, nullptr);
+  SoundContainer* keptAddress = kept.get();
+  Frames(5, 0.125f);  // over
+  std::shared_ptr<SoundContainer> next = play1();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next.get(), keptAddress) << "the kept handle is not handed out again";
+  kept->Abort();
+  Frames(1);
+  EXPECT_TRUE(next->elements->isPlaying()) << "the stale handle stops nothing";
+  kept.reset();
+  SoundContainer* nextAddress = next.get();
+  next.reset();
+  Frames(5, 0.125f);
+  std::shared_ptr<SoundContainer> again = play1();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again.get() == keptAddress || again.get() == nextAddress) << "a free handle is reused";
+  EXPECT_TRUE(again->elements->isPlaying());
+  EXPECT_FLOAT_EQ(again->lifetime, 0.5f);
+  EXPECT_FALSE(again->abort);
+}
+
 TEST_F(GlobalSoundEmmiterTest, PausingFreezesTheRemainingTimeAndAbortWaitsForResume) {
   Manager();
   auto h = GlobalSoundEmmiter::PlaySound(&play, &effect, {}, 1, false, nullptr, "");
