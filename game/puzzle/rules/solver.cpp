@@ -42,6 +42,7 @@ struct Graph {
   std::vector<uint64_t> passable;    // every cell
   std::vector<uint64_t> keyCells;    // per lock below 64: its keys (`words` each)
   std::vector<uint64_t> closedDoors; // per open-doors mask: the doors still closed (`words` each)
+  std::vector<int32_t> doorCells;    // per door bit: its cell
   bool Has(const uint64_t* set, int32_t n) const {
     const int32_t b = bit[static_cast<size_t>(n)];
     return (set[b >> 6] >> (b & 63)) & 1u;
@@ -77,6 +78,7 @@ void LayOutBits(Graph& g) {
     g.Add(g.passable.data(), static_cast<int32_t>(n));
     if (g.cell[n].kind == ECell::Key && g.lock[n] < 64)
       g.Add(&g.keyCells[w * static_cast<size_t>(g.lock[n])], static_cast<int32_t>(n));
+    if (g.door[n] >= 0) g.doorCells.push_back(static_cast<int32_t>(n));
     if (g.door[n] >= 0)
       for (uint32_t m = 0; m < (1u << g.doors); ++m)
         if (!(m & (1u << g.door[n]))) g.Add(&g.closedDoors[w * m], static_cast<int32_t>(n));
@@ -172,10 +174,12 @@ bool Enter(const Graph& g, int32_t n, Status& s) {
 // For every (cell, carried lock, open doors[, target met]), the length of the shortest walk
 // to a win (through the target cell, when one is given) when the path may cross itself: a
 // lower bound of the real remaining length. Found by a search back from every winning
-// state, stepping each forward move of Enter in reverse.
+// state, stepping each forward move of Enter in reverse. Given the cells a path has used
+// and its head, the walks go over the other cells only: a closer bound for the rest of
+// that path.
 class Relaxed {
  public:
-  explicit Relaxed(const Graph& g, int32_t target = -1)
+  explicit Relaxed(const Graph& g, int32_t target = -1, const uint64_t* used = nullptr, int32_t head = -1)
       : _held(g.locks + 1), _masks(1u << g.doors), _target(target), _met(target >= 0 ? 2 : 1) {
     const size_t total = g.pos.size() * static_cast<size_t>(_held) * _masks * static_cast<size_t>(_met);
     _dist.assign(total, UNREACHABLE);
@@ -189,8 +193,8 @@ class Relaxed {
         queue.push_back(at);
       }
     const int32_t none = g.locks;
-    for (size_t head = 0; head < queue.size(); ++head) {
-      const int32_t at = queue[head];
+    for (size_t next = 0; next < queue.size(); ++next) {
+      const int32_t at = queue[next];
       const int32_t d = _dist[static_cast<size_t>(at)] + 1;
       // Unpack the state reached by entering cell `to`.
       int32_t rest = at;
@@ -225,8 +229,9 @@ class Relaxed {
       const int32_t metFrom = to == _target ? 0 : met;
       const int32_t metTo = to == _target ? _met - 1 : met;
       if (to == _target && met != _met - 1) continue;
+      if (used && g.Has(used, to)) continue;
       for (int32_t from : g.next[c]) {
-        if (from < 0) continue;
+        if (from < 0 || (used && from != head && g.Has(used, from))) continue;
         for (int32_t w = 0; w < ways; ++w)
           for (int32_t m = metFrom; m <= metTo; ++m) {
             const int32_t i = Index(from, before[w].first, before[w].second, m);
@@ -385,9 +390,10 @@ bool DoorsInReach(const Graph& g, Reach& reach, const uint64_t* visited, const N
   // The locks whose keys must still be fetched: those of closed doors, but for the one carried.
   int32_t needed[MAX_DOORS];
   int32_t count = 0;
-  for (size_t c = 0; c < g.pos.size(); ++c)
-    if (g.door[c] >= 0 && !(n.status.open & (1u << g.door[c])) && g.lock[c] < 64 && g.lock[c] != n.status.held)
-      needed[count++] = g.lock[c];
+  for (int32_t d = 0; d < g.doors; ++d) {
+    const int32_t lock = g.lock[static_cast<size_t>(g.doorCells[static_cast<size_t>(d)])];
+    if (!(n.status.open & (1u << d)) && lock < 64 && lock != n.status.held) needed[count++] = lock;
+  }
   return reach.Until(visited, n.cell, [&](const uint64_t* r) {
     if (!reach.DoorsReached(r, n.status.open)) return false;
     for (int32_t i = 0; i < count; ++i)
@@ -396,59 +402,167 @@ bool DoorsInReach(const Graph& g, Reach& reach, const uint64_t* visited, const N
   });
 }
 
+// Where a path can no longer come back from. Past a cut cell of the land still free (or
+// into any one side of the head), a path can never return: it ends there. So the cells a
+// win still needs (doors still closed, and the only key left for each of them) cannot lie
+// in two such pockets side by side, and a pocket holding the last key of a lock must hold
+// that lock's closed doors too. Found by one depth-first walk from the head.
+class Pockets {
+ public:
+  explicit Pockets(const Graph& g)
+      : _g(g), _disc(g.pos.size()), _low(g.pos.size()) {
+    _stack.reserve(g.pos.size());
+    _ranges.reserve(g.pos.size());
+  }
+
+  bool Possible(const uint64_t* visited, const Node& n, uint32_t all) {
+    if (n.status.open == all) return true;
+    std::fill(_disc.begin(), _disc.end(), -1);
+    _ranges.clear();
+    Walk(visited, n.cell);
+    // The cells still needed, by discovery number.
+    _needed.clear();
+    _lastKeys.clear();
+    for (int32_t d = 0; d < _g.doors; ++d) {
+      if (n.status.open & (1u << d)) continue;
+      const int32_t door = _g.doorCells[static_cast<size_t>(d)];
+      // A closed door walled off by the path, or one with no key left in reach, stays shut.
+      if (_disc[static_cast<size_t>(door)] < 0) return false;
+      _needed.push_back(_disc[static_cast<size_t>(door)]);
+      const int32_t lock = _g.lock[static_cast<size_t>(door)];
+      if (lock == n.status.held) continue;
+      int32_t key = -1, keys = 0;
+      for (size_t c = 0; c < _g.pos.size(); ++c)
+        if (_g.cell[c].kind == ECell::Key && _g.lock[c] == lock && _disc[c] >= 0) {
+          key = static_cast<int32_t>(c);
+          ++keys;
+        }
+      if (keys == 0) return false;
+      if (keys == 1) {
+        _needed.push_back(_disc[static_cast<size_t>(key)]);
+        _lastKeys.push_back({_disc[static_cast<size_t>(key)], _disc[static_cast<size_t>(door)]});
+      }
+    }
+    // Pockets holding something needed must nest; a last key's doors lie in its pocket.
+    _holding.clear();
+    for (const auto& [from, to] : _ranges) {
+      auto inside = [&, from = from, to = to](int32_t disc) { return disc >= from && disc < to; };
+      if (std::any_of(_needed.begin(), _needed.end(), inside)) _holding.push_back({from, to});
+      for (const auto& [key, door] : _lastKeys)
+        if (inside(key) && !inside(door)) return false;
+    }
+    std::sort(_holding.begin(), _holding.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second > b.second; });
+    for (size_t i = 1; i < _holding.size(); ++i)
+      if (_holding[i].second > _holding[i - 1].second) return false;
+    return true;
+  }
+
+ private:
+  // Numbers the cells reachable from `root` over free cells in depth-first order, with the
+  // lowest number each subtree reaches back to, and records the subtrees the path could
+  // not come back from, as ranges of numbers.
+  void Walk(const uint64_t* visited, int32_t root) {
+    int32_t time = 0;
+    _disc[static_cast<size_t>(root)] = _low[static_cast<size_t>(root)] = time++;
+    _stack.clear();
+    _stack.push_back({root, 0});
+    while (!_stack.empty()) {
+      auto& [at, k] = _stack.back();
+      if (k < 4) {
+        const int32_t m = _g.next[static_cast<size_t>(at)][static_cast<size_t>(k++)];
+        // The head is used, but its edges count: a walk may start along any of them.
+        if (m < 0 || (m != root && _g.Has(visited, m))) continue;
+        const size_t c = static_cast<size_t>(m);
+        if (_disc[c] < 0) {
+          _disc[c] = _low[c] = time++;
+          _stack.push_back({m, 0});
+        } else {
+          _low[static_cast<size_t>(at)] = std::min(_low[static_cast<size_t>(at)], _disc[c]);
+        }
+        continue;
+      }
+      const int32_t done = at;
+      _stack.pop_back();
+      if (_stack.empty()) break;
+      const size_t parent = static_cast<size_t>(_stack.back().first);
+      _low[parent] = std::min(_low[parent], _low[static_cast<size_t>(done)]);
+      if (_low[static_cast<size_t>(done)] >= _disc[parent] || _stack.size() == 1)
+        _ranges.push_back({_disc[static_cast<size_t>(done)], time});
+    }
+  }
+
+  const Graph& _g;
+  std::vector<int32_t> _disc, _low;
+  std::vector<std::pair<int32_t, int32_t>> _stack;  // (cell, next direction to try)
+  std::vector<std::pair<int32_t, int32_t>> _ranges, _holding;
+  std::vector<int32_t> _needed;
+  std::vector<std::pair<int32_t, int32_t>> _lastKeys;  // (key, door) by discovery number
+};
+
 // The partial paths seen by one search, each once: (head, cells used), hashed in an open
-// table of node numbers whose cells live in the search's pool.
+// table of node numbers whose cells live in the search's pool. Each slot keeps part of its
+// node's hash, so a probe seldom has to read the node itself.
 class SeenPaths {
  public:
   SeenPaths(const std::vector<Node>& nodes, const std::vector<uint64_t>& pool, int32_t words)
-      : _nodes(nodes), _pool(pool), _words(words), _slots(1024, -1) {}
+      : _nodes(nodes), _pool(pool), _words(words), _slots(1024, Slot{0, -1}) {}
 
   // False when a node with the same head and cells is in already.
   bool Insert(int32_t node) {
     if (2 * (_size + 1) > _slots.size()) Grow();
-    size_t at = Find(node);
-    if (_slots[at] >= 0) return false;
-    _slots[at] = node;
+    const uint64_t h = Hash(node);
+    const size_t at = Find(node, h);
+    if (_slots[at].node >= 0) return false;
+    _slots[at] = {static_cast<uint32_t>(h >> 32), node};
     ++_size;
     return true;
   }
 
  private:
   const uint64_t* Cells(int32_t node) const { return &_pool[static_cast<size_t>(node) * static_cast<size_t>(_words)]; }
-  size_t Hash(int32_t node) const {
+  struct Slot {
+    uint32_t tag;  // the high half of the node's hash
+    int32_t node;  // -1: empty
+  };
+  uint64_t Hash(int32_t node) const {
     uint64_t h = static_cast<uint64_t>(_nodes[static_cast<size_t>(node)].cell) * 0x9E3779B97F4A7C15ull;
     const uint64_t* v = Cells(node);
-    for (int32_t i = 0; i < _words; ++i) {
-      h = (h ^ v[i]) * 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 31;
-    }
-    return static_cast<size_t>(h);
+    for (int32_t i = 0; i < _words; ++i) h = (h ^ v[i]) * 0xBF58476D1CE4E5B9ull;
+    // Mixed down so that the low bits, which pick the slot, depend on every bit.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
   }
   bool Same(int32_t a, int32_t b) const {
     return _nodes[static_cast<size_t>(a)].cell == _nodes[static_cast<size_t>(b)].cell &&
            std::equal(Cells(a), Cells(a) + _words, Cells(b));
   }
   // The slot holding `node`'s equal, or the empty slot where it belongs.
-  size_t Find(int32_t node) const {
+  size_t Find(int32_t node, uint64_t h) const {
     const size_t mask = _slots.size() - 1;
-    for (size_t at = Hash(node) & mask;; at = (at + 1) & mask)
-      if (_slots[at] < 0 || Same(_slots[at], node)) return at;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (size_t at = static_cast<size_t>(h) & mask;; at = (at + 1) & mask) {
+      const Slot& s = _slots[at];
+      if (s.node < 0 || (s.tag == tag && Same(s.node, node))) return at;
+    }
   }
   void Grow() {
-    std::vector<int32_t> old(_slots.size() * 2, -1);
+    std::vector<Slot> old(_slots.size() * 2, Slot{0, -1});
     old.swap(_slots);
-    for (int32_t node : old)
-      if (node >= 0) _slots[Find(node)] = node;
+    for (const Slot& s : old)
+      if (s.node >= 0) _slots[Find(s.node, Hash(s.node))] = s;
   }
   const std::vector<Node>& _nodes;
   const std::vector<uint64_t>& _pool;
   int32_t _words;
-  std::vector<int32_t> _slots;
+  std::vector<Slot> _slots;
   size_t _size = 0;
 };
 
 ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Rooted& root, int64_t budget,
-                 std::string& moves) {
+                 std::string& moves, Pockets* pockets = nullptr, int64_t* spent = nullptr) {
   const int32_t target = goal == EGoal::WithTresor ? g.tresor : goal == EGoal::WithFriend ? g.friend_ : -1;
   if (goal != EGoal::Win && target < 0) return ESearch::None;
   // Through the target, the estimate counts the way to it too.
@@ -465,12 +579,16 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Roote
     // Standing on the start with no step made: at least one move is needed.
     return std::max(h, n.length == 0 ? 1 : 0);
   };
-  if (estimate(root.node) >= UNREACHABLE) return ESearch::None;
+  Reach reach(g);
+  auto hopeful = [&](const uint64_t* used, const Node& n) {
+    // The pockets' walk finds the doors and keys out of reach too.
+    return pockets ? pockets->Possible(used, n, all) : DoorsInReach(g, reach, used, n, all);
+  };
+  if (estimate(root.node) >= UNREACHABLE || !hopeful(root.visited.data(), root.node)) return ESearch::None;
   std::vector<Node> nodes{root.node};
   nodes.back().parent = -1;
   std::vector<uint64_t> pool(root.visited);
   std::vector<uint64_t> child(words);
-  Reach reach(g);
   SeenPaths seen(nodes, pool, g.words);
   // (length + estimate, longer paths first among equals, node): on open islands many paths
   // tie, and going deeper first reaches a win without widening every tie.
@@ -478,6 +596,14 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Roote
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
   open.push({root.node.length + estimate(root.node), -root.node.length, 0});
   int64_t examined = 0;
+  // Every way out adds the partial paths examined to `spent`.
+  struct Tally {
+    int64_t& examined;
+    int64_t* spent;
+    ~Tally() {
+      if (spent) *spent += examined;
+    }
+  } tally{examined, spent};
   while (!open.empty()) {
     if (budget > 0 && ++examined > budget) return ESearch::GaveUp;
     const int32_t at = std::get<2>(open.top());
@@ -500,7 +626,7 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Roote
       std::copy(used, used + words, child.begin());
       g.Add(child.data(), m);
       int32_t h = estimate(next);
-      if (h >= UNREACHABLE || !DoorsInReach(g, reach, child.data(), next, all)) continue;
+      if (h >= UNREACHABLE || !hopeful(child.data(), next)) continue;
       nodes.push_back(next);
       pool.insert(pool.end(), child.begin(), child.end());
       open.push({next.length + h, -next.length, static_cast<int32_t>(nodes.size() - 1)});
@@ -611,28 +737,36 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
 
 struct ContinuationSearch::Tables {
   Graph graph;
-  std::unique_ptr<Relaxed> relaxed;
+  bool ready = false;
 };
 
-ContinuationSearch::ContinuationSearch(const RuleLevel& level, int64_t budget)
-    : _tables(std::make_unique<Tables>()), _budget(budget) {
-  if (BuildGraph(level, _tables->graph, &_error)) _tables->relaxed = std::make_unique<Relaxed>(_tables->graph);
+ContinuationSearch::ContinuationSearch(const RuleLevel& level, int64_t budget, int64_t total)
+    : _tables(std::make_unique<Tables>()), _budget(budget), _total(total) {
+  _tables->ready = BuildGraph(level, _tables->graph, &_error);
 }
 
 ContinuationSearch::~ContinuationSearch() = default;
 
 size_t ContinuationSearch::DrawablePrefix(const std::vector<CellPos>& drawn) const {
-  if (!_tables->relaxed) return 0;
+  if (!_tables->ready) return 0;
   Rooted node;
   return WalkDrawn(_tables->graph, drawn, node);
 }
 
 EContinuation ContinuationSearch::Shortest(const std::vector<CellPos>& drawn, std::string* moves) const {
-  if (!_tables->relaxed) return EContinuation::None;
+  if (!_tables->ready) return EContinuation::None;
   Rooted root;
   if (drawn.empty() || WalkDrawn(_tables->graph, drawn, root) != drawn.size()) return EContinuation::None;
+  int64_t budget = _budget;
+  if (_total > 0) {
+    if (_spent >= _total) return EContinuation::OverBudget;
+    budget = budget > 0 ? std::min(budget, _total - _spent) : _total - _spent;
+  }
   std::string found;
-  switch (rules::Shortest(_tables->graph, *_tables->relaxed, EGoal::Win, root, _budget, found)) {
+  // Bounds over the cells this path leaves free prune far more of its continuations.
+  const Relaxed rest(_tables->graph, -1, root.visited.data(), root.node.cell);
+  Pockets pockets(_tables->graph);
+  switch (rules::Shortest(_tables->graph, rest, EGoal::Win, root, budget, found, &pockets, &_spent)) {
     case ESearch::Found:
       if (moves) *moves = found;
       return EContinuation::Found;
