@@ -7,11 +7,12 @@ namespace vardeno::brookmere::rules {
 namespace {
 
 // Search nodes per question at most, and over all the questions of one hint on the drawn
-// path: several times what a winnable path of any shipped level needs, low enough that a
-// hint on a long wrong path answers within a few frames. A search that gives up counts as
+// path: over twice the most that a winnable drawn path of any shipped level was seen to need
+// (about 4,300, on World_03/Level_09), low enough that a hint on a long wrong path answers
+// within a frame or two. A search that gives up counts as
 // not winnable, so a hint can ask to take back more than needed but never shows a wrong step.
-constexpr int64_t HINT_BUDGET = 20000;
-constexpr int64_t HINT_TOTAL = 30000;
+constexpr int64_t HINT_BUDGET = 10000;
+constexpr int64_t HINT_TOTAL = 10000;
 
 CellPos Moved(CellPos p, char letter) {
   switch (letter) {

@@ -43,6 +43,7 @@ struct Graph {
   std::vector<uint64_t> keyCells;    // per lock below 64: its keys (`words` each)
   std::vector<uint64_t> closedDoors; // per open-doors mask: the doors still closed (`words` each)
   std::vector<int32_t> doorCells;    // per door bit: its cell
+  std::vector<std::vector<int32_t>> keysOf;  // per lock: its key cells
   bool Has(const uint64_t* set, int32_t n) const {
     const int32_t b = bit[static_cast<size_t>(n)];
     return (set[b >> 6] >> (b & 63)) & 1u;
@@ -73,12 +74,14 @@ void LayOutBits(Graph& g) {
   g.passable.assign(w, 0);
   g.keyCells.assign(w * static_cast<size_t>(std::min(g.locks, 64)), 0);
   g.closedDoors.assign(w << g.doors, 0);
+  g.keysOf.assign(static_cast<size_t>(g.locks), {});
   for (size_t n = 0; n < g.pos.size(); ++n) {
     g.bit[n] = (g.pos[n].x - x0) + (g.pos[n].y - y0) * g.stride;
     g.Add(g.passable.data(), static_cast<int32_t>(n));
     if (g.cell[n].kind == ECell::Key && g.lock[n] < 64)
       g.Add(&g.keyCells[w * static_cast<size_t>(g.lock[n])], static_cast<int32_t>(n));
     if (g.door[n] >= 0) g.doorCells.push_back(static_cast<int32_t>(n));
+    if (g.cell[n].kind == ECell::Key) g.keysOf[static_cast<size_t>(g.lock[n])].push_back(static_cast<int32_t>(n));
     if (g.door[n] >= 0)
       for (uint32_t m = 0; m < (1u << g.doors); ++m)
         if (!(m & (1u << g.door[n]))) g.Add(&g.closedDoors[w * m], static_cast<int32_t>(n));
@@ -432,9 +435,9 @@ class Pockets {
       const int32_t lock = _g.lock[static_cast<size_t>(door)];
       if (lock == n.status.held) continue;
       int32_t key = -1, keys = 0;
-      for (size_t c = 0; c < _g.pos.size(); ++c)
-        if (_g.cell[c].kind == ECell::Key && _g.lock[c] == lock && _disc[c] >= 0) {
-          key = static_cast<int32_t>(c);
+      for (int32_t c : _g.keysOf[static_cast<size_t>(lock)])
+        if (_disc[static_cast<size_t>(c)] >= 0) {
+          key = c;
           ++keys;
         }
       if (keys == 0) return false;
