@@ -1,10 +1,11 @@
 // The solver on every shipped level, imported by the game's own code: the shortest winning
-// path (what a hint asks for) must come well within 10 ms; the whole summary (gift, friend,
-// capped count of wins) is measured too.
+// path (what a hint asks for) and the whole summary (gift, friend, capped count of wins) must
+// come well within 10 ms; hints are measured from the start and on long wrong paths.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ void SolveLevel(benchmark::State& state, const bm::rules::RuleLevel* level, bool
   }
 }
 
+// Times the hint for one drawn path.
+void TimeHint(benchmark::State& state, const bm::rules::RuleLevel& level, const std::vector<bm::rules::CellPos>& path) {
+  state.counters["drawn"] = static_cast<double>(path.size());
+  state.counters["takeBack"] = bm::rules::HintFor(level, path).takeBack;
+  for (auto _ : state) {
+    bm::rules::Hint h = bm::rules::HintFor(level, path);
+    benchmark::DoNotOptimize(h);
+    if (h.kind == bm::rules::EHint::None) state.SkipWithError("no hint");
+  }
+}
+
 // A hint on the largest shipped level (most dry cells), from the start and from a path drawn
 // greedily (east first, then north, south, west, for up to 12 cells), which there can no
 // longer win: that hint halves over the path's beginnings to say how far to take it back.
@@ -51,14 +63,31 @@ void HintOnLargest(benchmark::State& state, const bm::rules::RuleLevel* level, b
       if (p.cells().size() >= 2 && p.cells()[p.cells().size() - 2] == target) continue;
       if (p.Step(target) == bm::rules::EDrawStep::Forward) break;
     }
-  const std::vector<bm::rules::CellPos> path = p.cells();
-  state.counters["drawn"] = static_cast<double>(path.size());
-  state.counters["takeBack"] = bm::rules::HintFor(*level, path).takeBack;
-  for (auto _ : state) {
-    bm::rules::Hint h = bm::rules::HintFor(*level, path);
-    benchmark::DoNotOptimize(h);
-    if (h.kind == bm::rules::EHint::None) state.SkipWithError("no hint");
+  TimeHint(state, *level, p.cells());
+}
+
+// The longest of some seeded random walks (up to 40 cells, as a child scribbles) that can no
+// longer win: its hint must search the most before saying how far to take it back.
+std::vector<bm::rules::CellPos> LongWrongPath(const bm::rules::RuleLevel& level) {
+  std::mt19937 random(14);
+  std::vector<bm::rules::CellPos> longest;
+  for (int n = 0; n < 40; ++n) {
+    bm::rules::Path p(level);
+    for (int tries = 0; tries < 400 && p.cells().size() < 41; ++tries) {
+      static constexpr bm::rules::CellPos STEPS[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+      const bm::rules::CellPos s = STEPS[std::uniform_int_distribution<int>(0, 3)(random)];
+      const bm::rules::CellPos target{p.head().x + s.x, p.head().y + s.y};
+      if (p.cells().size() >= 2 && p.cells()[p.cells().size() - 2] == target) continue;
+      p.Step(target);
+    }
+    if (p.cells().size() > longest.size() && bm::rules::HintFor(level, p.cells()).kind == bm::rules::EHint::TakeBack)
+      longest = p.cells();
   }
+  return longest;
+}
+
+void HintOnLongWrongPath(benchmark::State& state, const bm::rules::RuleLevel* level) {
+  TimeHint(state, *level, LongWrongPath(*level));
 }
 
 const int REGISTERED = [] {
@@ -66,6 +95,8 @@ const int REGISTERED = [] {
   for (const bm::NamedRuleLevel& l : levels) {
     benchmark::RegisterBenchmark(("Shortest/" + l.name).c_str(), SolveLevel, &l.level, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Solve/" + l.name).c_str(), SolveLevel, &l.level, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Hint/LongWrongPath/" + l.name).c_str(), HintOnLongWrongPath, &l.level)
+        ->Unit(benchmark::kMillisecond);
   }
   const bm::NamedRuleLevel* largest = nullptr;
   auto dry = [](const bm::rules::RuleLevel& r) {

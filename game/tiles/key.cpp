@@ -1,11 +1,14 @@
 #include "game/tiles/key.h"
 
+#include "engine/particles/particle_system.h"
+#include "engine/particles/particle_system_renderer.h"
 #include "engine/render/sorting_group.h"
 #include "game/puzzle/rules/cell_rules.h"
 #include "game/tiles/tile_host.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
 #include "game/tiles/sprite_order.h"
+#include "game/tiles/templates/art_sprites.h"
 #include "game/tiles/world_look.h"
 #include "toolkit/audio/global_sound_emmiter.h"
 #include "toolkit/motion/tween.h"
@@ -74,6 +77,8 @@ namespace {
 constexpr float DOOR_HEIGHT = 0.11f;
 constexpr float DOOR_SUNK = -0.2f;
 constexpr float DOOR_SINK_TIME = 0.5f;
+constexpr const char* DUST_ART = "Art/Common/Puff";
+constexpr int DUST_ORDER = 100;
 
 void PlayDoorSound(const Vector3& at) {
   // Looked up on every opening: the resource store may have been emptied since the last one.
@@ -83,6 +88,38 @@ void PlayDoorSound(const Vector3& at) {
   vardeno::tools::GlobalSoundEmmiter::PlaySound(&open, &source, at, 1, nullptr, false, nullptr, nullptr);
 }
 }  // namespace
+
+engine::ParticleSystem* Door::Dust() {
+  if (engine::ParticleSystem* p = _dust.Get()) return p;
+  if (!_ground) return nullptr;
+  engine::GameObject* t = engine::GameObject::Create("Door Dust", &_ground->transform());
+  t->transform().SetLocalPosition({0, DOOR_HEIGHT, 0});
+  auto* ps = t->AddComponent<engine::ParticleSystem>();
+  ps->main.loop = false;
+  ps->main.playOnAwake = false;
+  ps->main.duration = DOOR_SINK_TIME;
+  ps->main.startLifetime = engine::MinMaxCurve(0.6f, 0.9f);
+  ps->main.startSpeed = engine::MinMaxCurve(0.8f, 1.5f);
+  ps->main.startSize = engine::MinMaxCurve(0.3f, 0.5f);
+  ps->main.startRotation = engine::MinMaxCurve(0.0f, 90.0f);
+  ps->main.gravityModifier = 0.15f;
+  ps->main.simulationSpace = engine::EParticleSystemSimulationSpace::World;
+  ps->main.startColor = engine::MinMaxGradient(engine::Color(1, 0.98f, 0.9f, 1), engine::Color(0.96f, 0.9f, 0.8f, 1));
+  // Out from the door's rim on every side, so that the hero standing on it hides little.
+  ps->shape.shapeType = engine::EParticleSystemShapeType::Circle;
+  ps->shape.radius = 0.35f;
+  // Bursts only: one as the door starts down, a smaller one halfway.
+  ps->emission.rateOverTime = 0;
+  ps->emission.SetBursts({engine::Burst(0, 16, 16), engine::Burst(DOOR_SINK_TIME * 0.5f, 10, 10)});
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.size = engine::MinMaxCurve(1.0f, engine::AnimationCurve::Linear(0, 1, 1, 0));
+  auto* renderer = t->AddComponent<engine::ParticleSystemRenderer>();
+  renderer->sprite = art::GetSprite(DUST_ART);
+  // In front of the hero on the door.
+  renderer->sortingOrder = DUST_ORDER;
+  _dust = ps;
+  return ps;
+}
 
 void Door::ResetFloor() {
   if (GameObject* obj = _onFloor.Get()) obj->transform().SetLocalPosition({0, DOOR_HEIGHT, 0});
@@ -133,6 +170,7 @@ engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
   // The opening must be plain to see: the door sinks out of the way, with its sound.
   if (door) {
     PlayDoorSound(door->transform().position());
+    if (engine::ParticleSystem* dust = Dust()) dust->Play();
     engine::Ref<GameObject> sinking(door);
     // The ease runs from 1 (closed) down to 0 (sunk).
     co_await vardeno::tools::Tween::EasyIn(DOOR_SINK_TIME, [sinking](float left) {

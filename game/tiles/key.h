@@ -1,5 +1,6 @@
 #pragma once
 // A key on its cell: picked up on the walk (one at a time), carried in the hero's hand.
+#include "engine/particles/particle_system.h"
 #include "engine/render/sorting_group.h"
 #include "game/tiles/collectible.h"
 #include "game/tiles/key_door_to_world_color.h"
@@ -49,6 +50,11 @@ class Door : public KeyColor {
   engine::Routine PlayAction(GameStatut beforeSave, GameStatut afterSave) override;
 
   engine::Ref<KeyDoorToWorldColor> keyDoorToWorldColor;
+
+ private:
+  // The ring of dust thrown up as the door sinks, made on its first opening.
+  engine::ParticleSystem* Dust();
+  engine::Ref<engine::ParticleSystem> _dust;
 };
 
 }  // namespace vardeno::brookmere::tile

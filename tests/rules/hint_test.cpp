@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"S.b.A", ".~~~.", "a...."},
                     std::vector<std::string>{"SFa.A", "...T."},
                     std::vector<std::string>{"S.a.", ".#..", "..A.", "b..B"},
-                    std::vector<std::string>{"..a.", "S.A.", "..^.", ".b.B"}));
+                    std::vector<std::string>{"..a.", "S.A.", "..^.", ".b.B"},
+                    // Doors at the necks of pockets a path cannot come back out of.
+                    std::vector<std::string>{"b.~a.", "S.B.A", "..~.."},
+                    std::vector<std::string>{"S..b.", "..~..", "a.A.B"}));
 
 TEST(RulesHint, CellsRefusedByTheDrawingRulesAreTakenBack) {
   const rules::RuleLevel level = Level({"S.aA"});

@@ -132,4 +132,28 @@ TEST(RulesSolver, GivesUpWithinItsBudgetOnAnOpenIslandThatCannotBeWon) {
   EXPECT_NE(s.error.find("gave up"), std::string::npos) << s.error;
 }
 
+TEST(RulesSolver, ContinuationsStopOnceTheirTotalBudgetIsSpent) {
+  // The same island: once a question has used up the total, every later one gives up at
+  // once, even one that would be found in a few steps.
+  std::vector<std::string> rows(10, std::string(12, '.'));
+  rows[0] = "S.........aA";
+  rows[5][5] = 'b';
+  rows[9][11] = 'B';
+  rules::RuleLevel level;
+  std::string error;
+  ASSERT_TRUE(rules::ParseTextLevel(rows, &level, &error)) << error;
+  const std::vector<rules::CellPos> start{level.start};
+  std::string moves;
+  rules::ContinuationSearch unlimited(level);
+  ASSERT_EQ(unlimited.Shortest(start, &moves), rules::EContinuation::Found);
+  rules::ContinuationSearch search(level, 0, 3);
+  EXPECT_EQ(search.Shortest(start, &moves), rules::EContinuation::OverBudget);
+  rules::Path wrong(level);
+  ASSERT_TRUE(wrong.Moves("D"));
+  EXPECT_EQ(search.Shortest(wrong.cells(), &moves), rules::EContinuation::OverBudget);
+  rules::ContinuationSearch roomy(level, 0, 100000);
+  EXPECT_EQ(roomy.Shortest(start, &moves), rules::EContinuation::Found);
+  EXPECT_EQ(roomy.Shortest(wrong.cells(), &moves), rules::EContinuation::Found);
+}
+
 }  // namespace

@@ -6,10 +6,13 @@ namespace vardeno::brookmere::rules {
 
 namespace {
 
-// Search nodes per question at most: far above what any shipped level needs, low enough that
-// a hint on a huge hand-made level answers at once. A search that gives up counts as not
-// winnable, so a hint can ask to take back more than needed but never shows a wrong step.
-constexpr int64_t HINT_BUDGET = 400000;
+// Search nodes per question at most, and over all the questions of one hint on the drawn
+// path: over twice the most that a winnable drawn path of any shipped level was seen to need
+// (about 4,300, on World_03/Level_09), low enough that a hint on a long wrong path answers
+// within a frame or two. A search that gives up counts as
+// not winnable, so a hint can ask to take back more than needed but never shows a wrong step.
+constexpr int64_t HINT_BUDGET = 10000;
+constexpr int64_t HINT_TOTAL = 10000;
 
 CellPos Moved(CellPos p, char letter) {
   switch (letter) {
@@ -29,7 +32,7 @@ std::vector<CellPos> Prefix(const std::vector<CellPos>& path, size_t n) {
 
 Hint HintFor(const RuleLevel& level, const std::vector<CellPos>& path) {
   Hint hint;
-  ContinuationSearch search(level, HINT_BUDGET);
+  ContinuationSearch search(level, HINT_BUDGET, HINT_TOTAL);
   if (!search.error().empty()) {
     hint.error = search.error();
     return hint;
@@ -42,8 +45,11 @@ Hint HintFor(const RuleLevel& level, const std::vector<CellPos>& path) {
   std::string moves;
   size_t winnable = kept.size();
   if (search.Shortest(kept, &moves) != EContinuation::Found) {
-    if (search.Shortest(startOnly, &moves) != EContinuation::Found) {
-      hint.error = "the level cannot be won";
+    // Asked apart, so that a long search on the drawn path cannot use up its budget.
+    ContinuationSearch fromStart(level, HINT_BUDGET);
+    const EContinuation start = fromStart.Shortest(startOnly, &moves);
+    if (start != EContinuation::Found) {
+      hint.error = start == EContinuation::None ? "the level cannot be won" : "the search from the start gave up";
       return hint;
     }
     // Every beginning of a winnable path is winnable, so the longest winnable one is found

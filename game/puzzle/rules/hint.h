@@ -33,8 +33,9 @@ struct Hint {
 
 // The hint for `path`, the drawn cells from the start cell to the head (as Path::cells()
 // gives them). Cells after the first one the drawing rules would refuse count as cells to
-// take back. The puzzle's hint control calls this with RuleLevelOf(map) and the path's cells;
-// it takes well under 10 ms on the shipped levels.
+// take back. The puzzle's hint control calls this with RuleLevelOf(map) and the path's cells.
+// Its searches are bounded (see hint.cpp): a few milliseconds on the shipped levels, about
+// 15 at worst, on a long wrong path on World_03/Level_12.
 Hint HintFor(const RuleLevel& level, const std::vector<CellPos>& path);
 
 }  // namespace vardeno::brookmere::rules

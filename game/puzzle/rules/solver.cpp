@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <queue>
 #include <tuple>
-#include <unordered_set>
 #include <vector>
 
 namespace vardeno::brookmere::rules {
@@ -22,8 +19,6 @@ constexpr int32_t MAX_DOORS = 8;
 constexpr int32_t UNREACHABLE = std::numeric_limits<int32_t>::max() / 4;
 constexpr CellPos STEPS[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 constexpr char LETTERS[4] = {'U', 'D', 'L', 'R'};
-
-using Visited = std::bitset<MAX_CELLS>;
 
 // The level reduced to its passable cells, numbered, with their neighbours and, for keys and
 // doors, the number of their lock (shape and colour).
@@ -38,7 +33,60 @@ struct Graph {
   int32_t start = -1;
   int32_t tresor = -1;
   int32_t friend_ = -1;
+  // The cells as bits of the land's bounding box, one spare column per row so that a shift
+  // by one never carries a cell into the next row: a flood over the cells a path has not
+  // used then grows by a whole front per step.
+  std::vector<int32_t> bit;          // cell -> bit
+  int32_t stride = 0;                // bits per row
+  int32_t words = 0;                 // 64-bit words per set of cells
+  std::vector<uint64_t> passable;    // every cell
+  std::vector<uint64_t> keyCells;    // per lock below 64: its keys (`words` each)
+  std::vector<uint64_t> closedDoors; // per open-doors mask: the doors still closed (`words` each)
+  std::vector<int32_t> doorCells;    // per door bit: its cell
+  std::vector<std::vector<int32_t>> keysOf;  // per lock: its key cells
+  bool Has(const uint64_t* set, int32_t n) const {
+    const int32_t b = bit[static_cast<size_t>(n)];
+    return (set[b >> 6] >> (b & 63)) & 1u;
+  }
+  void Add(uint64_t* set, int32_t n) const {
+    const int32_t b = bit[static_cast<size_t>(n)];
+    set[b >> 6] |= 1ull << (b & 63);
+  }
+  void Remove(uint64_t* set, int32_t n) const {
+    const int32_t b = bit[static_cast<size_t>(n)];
+    set[b >> 6] &= ~(1ull << (b & 63));
+  }
 };
+
+// Builds the bit layout of the cells once the graph is known.
+void LayOutBits(Graph& g) {
+  int32_t x0 = std::numeric_limits<int32_t>::max(), y0 = x0, x1 = -1, y1 = -1;
+  for (const CellPos& p : g.pos) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  g.stride = x1 - x0 + 2;
+  g.words = (g.stride * (y1 - y0 + 1) + 63) / 64;
+  const size_t w = static_cast<size_t>(g.words);
+  g.bit.resize(g.pos.size());
+  g.passable.assign(w, 0);
+  g.keyCells.assign(w * static_cast<size_t>(std::min(g.locks, 64)), 0);
+  g.closedDoors.assign(w << g.doors, 0);
+  g.keysOf.assign(static_cast<size_t>(g.locks), {});
+  for (size_t n = 0; n < g.pos.size(); ++n) {
+    g.bit[n] = (g.pos[n].x - x0) + (g.pos[n].y - y0) * g.stride;
+    g.Add(g.passable.data(), static_cast<int32_t>(n));
+    if (g.cell[n].kind == ECell::Key && g.lock[n] < 64)
+      g.Add(&g.keyCells[w * static_cast<size_t>(g.lock[n])], static_cast<int32_t>(n));
+    if (g.door[n] >= 0) g.doorCells.push_back(static_cast<int32_t>(n));
+    if (g.cell[n].kind == ECell::Key) g.keysOf[static_cast<size_t>(g.lock[n])].push_back(static_cast<int32_t>(n));
+    if (g.door[n] >= 0)
+      for (uint32_t m = 0; m < (1u << g.doors); ++m)
+        if (!(m & (1u << g.door[n]))) g.Add(&g.closedDoors[w * m], static_cast<int32_t>(n));
+  }
+}
 
 bool BuildGraph(const RuleLevel& level, Graph& g, std::string* error) {
   std::vector<int32_t> id(level.cells.size(), -1);
@@ -88,6 +136,7 @@ bool BuildGraph(const RuleLevel& level, Graph& g, std::string* error) {
     *error = "no start cell";
     return false;
   }
+  LayOutBits(g);
   return true;
 }
 
@@ -127,42 +176,73 @@ bool Enter(const Graph& g, int32_t n, Status& s) {
 
 // For every (cell, carried lock, open doors[, target met]), the length of the shortest walk
 // to a win (through the target cell, when one is given) when the path may cross itself: a
-// lower bound of the real remaining length.
+// lower bound of the real remaining length. Found by a search back from every winning
+// state, stepping each forward move of Enter in reverse. Given the cells a path has used
+// and its head, the walks go over the other cells only: a closer bound for the rest of
+// that path.
 class Relaxed {
  public:
-  explicit Relaxed(const Graph& g, int32_t target = -1)
-      : _g(g), _held(g.locks + 1), _masks(1u << g.doors), _target(target), _met(target >= 0 ? 2 : 1) {
+  explicit Relaxed(const Graph& g, int32_t target = -1, const uint64_t* used = nullptr, int32_t head = -1)
+      : _held(g.locks + 1), _masks(1u << g.doors), _target(target), _met(target >= 0 ? 2 : 1) {
     const size_t total = g.pos.size() * static_cast<size_t>(_held) * _masks * static_cast<size_t>(_met);
     _dist.assign(total, UNREACHABLE);
-    // Reverse edges of the forward moves, then a search back from every winning state.
-    std::vector<std::vector<int32_t>> back(total);
-    std::deque<int32_t> queue;
+    std::vector<int32_t> queue;
+    queue.reserve(total);
     const uint32_t all = _masks - 1;
     for (size_t n = 0; n < g.pos.size(); ++n)
-      for (int32_t h = 0; h < _held; ++h)
-        for (uint32_t m = 0; m < _masks; ++m)
-          for (int32_t met = 0; met < _met; ++met) {
-            int32_t from = Index(static_cast<int32_t>(n), h, m, met);
-            if (m == all && met == _met - 1) {
-              _dist[static_cast<size_t>(from)] = 0;
-              queue.push_back(from);
-            }
-            for (int32_t to : g.next[n]) {
-              if (to < 0) continue;
-              Status s{h, m, false, false};
-              if (!Enter(g, to, s)) continue;
-              const int32_t metAfter = (met == 1 || to == _target) && _met == 2 ? 1 : 0;
-              back[static_cast<size_t>(Index(to, s.held, s.open, metAfter))].push_back(from);
-            }
+      for (int32_t h = 0; h < _held; ++h) {
+        const int32_t at = Index(static_cast<int32_t>(n), h, all, _met - 1);
+        _dist[static_cast<size_t>(at)] = 0;
+        queue.push_back(at);
+      }
+    const int32_t none = g.locks;
+    for (size_t next = 0; next < queue.size(); ++next) {
+      const int32_t at = queue[next];
+      const int32_t d = _dist[static_cast<size_t>(at)] + 1;
+      // Unpack the state reached by entering cell `to`.
+      int32_t rest = at;
+      const int32_t met = rest % _met;
+      rest /= _met;
+      const uint32_t open = static_cast<uint32_t>(rest % static_cast<int32_t>(_masks));
+      rest /= static_cast<int32_t>(_masks);
+      const int32_t held = rest % _held;
+      const int32_t to = rest / _held;
+      // The (carried lock, open doors) before entering `to` that lead there.
+      std::pair<int32_t, uint32_t> before[2];
+      int32_t ways = 0;
+      const size_t c = static_cast<size_t>(to);
+      switch (g.cell[c].kind) {
+        case ECell::Key:
+          if (held == g.lock[c]) before[ways++] = {none, open};
+          break;
+        case ECell::Door: {
+          const uint32_t bit = 1u << g.door[c];
+          if (open & bit) {
+            before[ways++] = {held, open};
+            if (held == none) before[ways++] = {g.lock[c], open & ~bit};
           }
-    while (!queue.empty()) {
-      int32_t at = queue.front();
-      queue.pop_front();
-      for (int32_t from : back[static_cast<size_t>(at)])
-        if (_dist[static_cast<size_t>(from)] == UNREACHABLE) {
-          _dist[static_cast<size_t>(from)] = _dist[static_cast<size_t>(at)] + 1;
-          queue.push_back(from);
+          break;
         }
+        case ECell::Friend:
+          if (held == none) before[ways++] = {none, open};
+          break;
+        default: before[ways++] = {held, open}; break;
+      }
+      // Entering the target meets it; elsewhere the flag stays as it was.
+      const int32_t metFrom = to == _target ? 0 : met;
+      const int32_t metTo = to == _target ? _met - 1 : met;
+      if (to == _target && met != _met - 1) continue;
+      if (used && g.Has(used, to)) continue;
+      for (int32_t from : g.next[c]) {
+        if (from < 0 || (used && from != head && g.Has(used, from))) continue;
+        for (int32_t w = 0; w < ways; ++w)
+          for (int32_t m = metFrom; m <= metTo; ++m) {
+            const int32_t i = Index(from, before[w].first, before[w].second, m);
+            if (_dist[static_cast<size_t>(i)] != UNREACHABLE) continue;
+            _dist[static_cast<size_t>(i)] = d;
+            queue.push_back(i);
+          }
+      }
     }
   }
   int32_t Distance(int32_t n, const Status& s, bool met = false) const {
@@ -173,12 +253,87 @@ class Relaxed {
   int32_t Index(int32_t n, int32_t held, uint32_t open, int32_t met) const {
     return ((n * _held + held) * static_cast<int32_t>(_masks) + static_cast<int32_t>(open)) * _met + met;
   }
-  const Graph& _g;
   int32_t _held;
   uint32_t _masks;
   int32_t _target;
   int32_t _met;
   std::vector<int32_t> _dist;
+};
+
+// The cells the head can reach over cells the path has not used, grown one front at a time
+// until what is asked for lies in reach or nothing more can be reached.
+class Reach {
+ public:
+  explicit Reach(const Graph& g)
+      : _g(g), _free(static_cast<size_t>(g.words)), _reach(static_cast<size_t>(g.words)),
+        _grown(static_cast<size_t>(g.words)) {}
+
+  template <class Wanted>
+  bool Until(const uint64_t* visited, int32_t head, Wanted wanted) {
+    const size_t w = static_cast<size_t>(_g.words);
+    uint64_t* free = _free.data();
+    uint64_t* reach = _reach.data();
+    uint64_t* grown = _grown.data();
+    for (size_t i = 0; i < w; ++i) {
+      free[i] = _g.passable[i] & ~visited[i];
+      reach[i] = 0;
+    }
+    _g.Add(reach, head);
+    if (w == 1) {
+      // Most islands fit one word: the whole front grows in a handful of operations.
+      const int32_t s = _g.stride;
+      for (;;) {
+        if (wanted(reach)) return true;
+        const uint64_t r = reach[0];
+        uint64_t v = r | r << 1 | r >> 1;
+        if (s < 64) v |= r << s | r >> s;
+        v = (v & free[0]) | r;
+        if (v == r) return false;
+        reach[0] = v;
+      }
+    }
+    const size_t q = static_cast<size_t>(_g.stride / 64);
+    const int32_t b = _g.stride % 64;
+    for (;;) {
+      if (wanted(reach)) return true;
+      bool more = false;
+      for (size_t i = 0; i < w; ++i) {
+        uint64_t v = reach[i] | reach[i] << 1 | reach[i] >> 1;
+        if (i > 0) v |= reach[i - 1] >> 63;
+        if (i + 1 < w) v |= reach[i + 1] << 63;
+        // A row up is `stride` bits higher, a row down as many lower.
+        if (i >= q) {
+          v |= reach[i - q] << b;
+          if (b != 0 && i >= q + 1) v |= reach[i - q - 1] >> (64 - b);
+        }
+        if (i + q < w) {
+          v |= reach[i + q] >> b;
+          if (b != 0 && i + q + 1 < w) v |= reach[i + q + 1] << (64 - b);
+        }
+        grown[i] = (v & free[i]) | reach[i];
+        more |= grown[i] != reach[i];
+      }
+      if (!more) return false;
+      std::swap(reach, grown);
+    }
+  }
+
+  // Whether every door still closed lies in reach.
+  bool DoorsReached(const uint64_t* reach, uint32_t open) const {
+    const uint64_t* closed = &_g.closedDoors[static_cast<size_t>(_g.words) * open];
+    for (int32_t i = 0; i < _g.words; ++i)
+      if (closed[i] & ~reach[i]) return false;
+    return true;
+  }
+  bool Touches(const uint64_t* reach, const uint64_t* cells) const {
+    for (int32_t i = 0; i < _g.words; ++i)
+      if (cells[i] & reach[i]) return true;
+    return false;
+  }
+
+ private:
+  const Graph& _g;
+  std::vector<uint64_t> _free, _reach, _grown;
 };
 
 struct Node {
@@ -187,16 +342,6 @@ struct Node {
   int32_t length;
   int8_t move;
   Status status;
-  Visited visited;
-};
-
-struct NodeKey {
-  int32_t cell;
-  Visited visited;
-  bool operator==(const NodeKey&) const = default;
-};
-struct NodeKeyHash {
-  size_t operator()(const NodeKey& k) const { return std::hash<Visited>()(k.visited) * 31u + static_cast<size_t>(k.cell); }
 };
 
 enum class EGoal { Win, WithTresor, WithFriend };
@@ -206,13 +351,20 @@ enum class EGoal { Win, WithTresor, WithFriend };
 // partial paths (no limit when 0).
 enum class ESearch { Found, None, GaveUp };
 
+// A partial path for the searches: its last node and the cells it has used (`words` each).
+struct Rooted {
+  Node node;
+  std::vector<uint64_t> visited;
+};
+
 // Walks the drawn cells (from the start to the head) into a search node: how many leading
 // cells are passable neighbours of the one before, repeat none and break no rule on the way
 // (0 when the first is not the start); `out` is the node of those cells.
-size_t WalkDrawn(const Graph& g, const std::vector<CellPos>& drawn, Node& out) {
+size_t WalkDrawn(const Graph& g, const std::vector<CellPos>& drawn, Rooted& out) {
   if (drawn.empty() || !(drawn[0] == g.pos[static_cast<size_t>(g.start)])) return 0;
-  Node n{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
-  n.visited.set(static_cast<size_t>(g.start));
+  Node n{g.start, -1, 0, -1, Status{g.locks, 0, false, false}};
+  std::vector<uint64_t> visited(static_cast<size_t>(g.words), 0);
+  g.Add(visited.data(), g.start);
   size_t i = 1;
   for (; i < drawn.size(); ++i) {
     const CellPos d{drawn[i].x - drawn[i - 1].x, drawn[i].y - drawn[i - 1].y};
@@ -222,47 +374,198 @@ size_t WalkDrawn(const Graph& g, const std::vector<CellPos>& drawn, Node& out) {
         m = g.next[static_cast<size_t>(n.cell)][static_cast<size_t>(k)];
         n.move = static_cast<int8_t>(k);
       }
-    if (m < 0 || n.visited.test(static_cast<size_t>(m))) break;
+    if (m < 0 || g.Has(visited.data(), m)) break;
     Status s = n.status;
     if (!Enter(g, m, s)) break;
     n.status = s;
-    n.visited.set(static_cast<size_t>(m));
+    g.Add(visited.data(), m);
     n.cell = m;
     ++n.length;
   }
-  out = n;
+  out = {n, std::move(visited)};
   return i;
 }
 
 // Whether every door still closed, and a key for it, can be reached from the head without
 // crossing the path: a door or key walled off by the drawn cells can never be used.
-bool DoorsInReach(const Graph& g, const Node& n, uint32_t all) {
+bool DoorsInReach(const Graph& g, Reach& reach, const uint64_t* visited, const Node& n, uint32_t all) {
   if (n.status.open == all) return true;
-  Visited seen = n.visited;
-  std::vector<int32_t> stack{n.cell};
-  uint32_t doors = n.status.open;
-  uint64_t keys = n.status.held < g.locks ? 1ull << n.status.held : 0;
-  while (!stack.empty()) {
-    int32_t at = stack.back();
-    stack.pop_back();
-    for (int32_t m : g.next[static_cast<size_t>(at)]) {
-      if (m < 0 || seen.test(static_cast<size_t>(m))) continue;
-      seen.set(static_cast<size_t>(m));
-      const size_t c = static_cast<size_t>(m);
-      if (g.door[c] >= 0) doors |= 1u << g.door[c];
-      if (g.cell[c].kind == ECell::Key && g.lock[c] < 64) keys |= 1ull << g.lock[c];
-      stack.push_back(m);
-    }
+  // The locks whose keys must still be fetched: those of closed doors, but for the one carried.
+  int32_t needed[MAX_DOORS];
+  int32_t count = 0;
+  for (int32_t d = 0; d < g.doors; ++d) {
+    const int32_t lock = g.lock[static_cast<size_t>(g.doorCells[static_cast<size_t>(d)])];
+    if (!(n.status.open & (1u << d)) && lock < 64 && lock != n.status.held) needed[count++] = lock;
   }
-  if (doors != all) return false;
-  for (size_t c = 0; c < g.pos.size(); ++c)
-    if (g.door[c] >= 0 && !(n.status.open & (1u << g.door[c])) && g.lock[c] < 64 && !(keys & (1ull << g.lock[c])))
-      return false;
-  return true;
+  return reach.Until(visited, n.cell, [&](const uint64_t* r) {
+    if (!reach.DoorsReached(r, n.status.open)) return false;
+    for (int32_t i = 0; i < count; ++i)
+      if (!reach.Touches(r, &g.keyCells[static_cast<size_t>(g.words) * static_cast<size_t>(needed[i])])) return false;
+    return true;
+  });
 }
 
-ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Node& root, int64_t budget,
-                 std::string& moves) {
+// Where a path can no longer come back from. Past a cut cell of the land still free (or
+// into any one side of the head), a path can never return: it ends there. So the cells a
+// win still needs (doors still closed, and the only key left for each of them) cannot lie
+// in two such pockets side by side, and a pocket holding the last key of a lock must hold
+// that lock's closed doors too. Found by one depth-first walk from the head.
+class Pockets {
+ public:
+  explicit Pockets(const Graph& g)
+      : _g(g), _disc(g.pos.size()), _low(g.pos.size()) {
+    _stack.reserve(g.pos.size());
+    _ranges.reserve(g.pos.size());
+  }
+
+  bool Possible(const uint64_t* visited, const Node& n, uint32_t all) {
+    if (n.status.open == all) return true;
+    std::fill(_disc.begin(), _disc.end(), -1);
+    _ranges.clear();
+    Walk(visited, n.cell);
+    // The cells still needed, by discovery number.
+    _needed.clear();
+    _lastKeys.clear();
+    for (int32_t d = 0; d < _g.doors; ++d) {
+      if (n.status.open & (1u << d)) continue;
+      const int32_t door = _g.doorCells[static_cast<size_t>(d)];
+      // A closed door walled off by the path, or one with no key left in reach, stays shut.
+      if (_disc[static_cast<size_t>(door)] < 0) return false;
+      _needed.push_back(_disc[static_cast<size_t>(door)]);
+      const int32_t lock = _g.lock[static_cast<size_t>(door)];
+      if (lock == n.status.held) continue;
+      int32_t key = -1, keys = 0;
+      for (int32_t c : _g.keysOf[static_cast<size_t>(lock)])
+        if (_disc[static_cast<size_t>(c)] >= 0) {
+          key = c;
+          ++keys;
+        }
+      if (keys == 0) return false;
+      if (keys == 1) {
+        _needed.push_back(_disc[static_cast<size_t>(key)]);
+        _lastKeys.push_back({_disc[static_cast<size_t>(key)], _disc[static_cast<size_t>(door)]});
+      }
+    }
+    // Pockets holding something needed must nest; a last key's doors lie in its pocket.
+    _holding.clear();
+    for (const auto& [from, to] : _ranges) {
+      auto inside = [&, from = from, to = to](int32_t disc) { return disc >= from && disc < to; };
+      if (std::any_of(_needed.begin(), _needed.end(), inside)) _holding.push_back({from, to});
+      for (const auto& [key, door] : _lastKeys)
+        if (inside(key) && !inside(door)) return false;
+    }
+    std::sort(_holding.begin(), _holding.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second > b.second; });
+    for (size_t i = 1; i < _holding.size(); ++i)
+      if (_holding[i].second > _holding[i - 1].second) return false;
+    return true;
+  }
+
+ private:
+  // Numbers the cells reachable from `root` over free cells in depth-first order, with the
+  // lowest number each subtree reaches back to, and records the subtrees the path could
+  // not come back from, as ranges of numbers.
+  void Walk(const uint64_t* visited, int32_t root) {
+    int32_t time = 0;
+    _disc[static_cast<size_t>(root)] = _low[static_cast<size_t>(root)] = time++;
+    _stack.clear();
+    _stack.push_back({root, 0});
+    while (!_stack.empty()) {
+      auto& [at, k] = _stack.back();
+      if (k < 4) {
+        const int32_t m = _g.next[static_cast<size_t>(at)][static_cast<size_t>(k++)];
+        // The head is used, but its edges count: a walk may start along any of them.
+        if (m < 0 || (m != root && _g.Has(visited, m))) continue;
+        const size_t c = static_cast<size_t>(m);
+        if (_disc[c] < 0) {
+          _disc[c] = _low[c] = time++;
+          _stack.push_back({m, 0});
+        } else {
+          _low[static_cast<size_t>(at)] = std::min(_low[static_cast<size_t>(at)], _disc[c]);
+        }
+        continue;
+      }
+      const int32_t done = at;
+      _stack.pop_back();
+      if (_stack.empty()) break;
+      const size_t parent = static_cast<size_t>(_stack.back().first);
+      _low[parent] = std::min(_low[parent], _low[static_cast<size_t>(done)]);
+      if (_low[static_cast<size_t>(done)] >= _disc[parent] || _stack.size() == 1)
+        _ranges.push_back({_disc[static_cast<size_t>(done)], time});
+    }
+  }
+
+  const Graph& _g;
+  std::vector<int32_t> _disc, _low;
+  std::vector<std::pair<int32_t, int32_t>> _stack;  // (cell, next direction to try)
+  std::vector<std::pair<int32_t, int32_t>> _ranges, _holding;
+  std::vector<int32_t> _needed;
+  std::vector<std::pair<int32_t, int32_t>> _lastKeys;  // (key, door) by discovery number
+};
+
+// The partial paths seen by one search, each once: (head, cells used), hashed in an open
+// table of node numbers whose cells live in the search's pool. Each slot keeps part of its
+// node's hash, so a probe seldom has to read the node itself.
+class SeenPaths {
+ public:
+  SeenPaths(const std::vector<Node>& nodes, const std::vector<uint64_t>& pool, int32_t words)
+      : _nodes(nodes), _pool(pool), _words(words), _slots(1024, Slot{0, -1}) {}
+
+  // False when a node with the same head and cells is in already.
+  bool Insert(int32_t node) {
+    if (2 * (_size + 1) > _slots.size()) Grow();
+    const uint64_t h = Hash(node);
+    const size_t at = Find(node, h);
+    if (_slots[at].node >= 0) return false;
+    _slots[at] = {static_cast<uint32_t>(h >> 32), node};
+    ++_size;
+    return true;
+  }
+
+ private:
+  const uint64_t* Cells(int32_t node) const { return &_pool[static_cast<size_t>(node) * static_cast<size_t>(_words)]; }
+  struct Slot {
+    uint32_t tag;  // the high half of the node's hash
+    int32_t node;  // -1: empty
+  };
+  uint64_t Hash(int32_t node) const {
+    uint64_t h = static_cast<uint64_t>(_nodes[static_cast<size_t>(node)].cell) * 0x9E3779B97F4A7C15ull;
+    const uint64_t* v = Cells(node);
+    for (int32_t i = 0; i < _words; ++i) h = (h ^ v[i]) * 0xBF58476D1CE4E5B9ull;
+    // Mixed down so that the low bits, which pick the slot, depend on every bit.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+  bool Same(int32_t a, int32_t b) const {
+    return _nodes[static_cast<size_t>(a)].cell == _nodes[static_cast<size_t>(b)].cell &&
+           std::equal(Cells(a), Cells(a) + _words, Cells(b));
+  }
+  // The slot holding `node`'s equal, or the empty slot where it belongs.
+  size_t Find(int32_t node, uint64_t h) const {
+    const size_t mask = _slots.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (size_t at = static_cast<size_t>(h) & mask;; at = (at + 1) & mask) {
+      const Slot& s = _slots[at];
+      if (s.node < 0 || (s.tag == tag && Same(s.node, node))) return at;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(_slots.size() * 2, Slot{0, -1});
+    old.swap(_slots);
+    for (const Slot& s : old)
+      if (s.node >= 0) _slots[Find(s.node, Hash(s.node))] = s;
+  }
+  const std::vector<Node>& _nodes;
+  const std::vector<uint64_t>& _pool;
+  int32_t _words;
+  std::vector<Slot> _slots;
+  size_t _size = 0;
+};
+
+ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Rooted& root, int64_t budget,
+                 std::string& moves, Pockets* pockets = nullptr, int64_t* spent = nullptr) {
   const int32_t target = goal == EGoal::WithTresor ? g.tresor : goal == EGoal::WithFriend ? g.friend_ : -1;
   if (goal != EGoal::Win && target < 0) return ESearch::None;
   // Through the target, the estimate counts the way to it too.
@@ -270,6 +573,7 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Node&
   if (goal != EGoal::Win) throughTarget.emplace(g, target);
   const Relaxed& estimateOf = throughTarget ? *throughTarget : relaxed;
   const uint32_t all = (1u << g.doors) - 1;
+  const size_t words = static_cast<size_t>(g.words);
   auto needsTarget = [&](const Status& s) {
     return goal == EGoal::WithTresor ? !s.tresor : goal == EGoal::WithFriend ? !s.friend_ : false;
   };
@@ -278,17 +582,31 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Node&
     // Standing on the start with no step made: at least one move is needed.
     return std::max(h, n.length == 0 ? 1 : 0);
   };
-  std::vector<Node> nodes;
-  if (estimate(root) >= UNREACHABLE) return ESearch::None;
-  nodes.push_back(root);
+  Reach reach(g);
+  auto hopeful = [&](const uint64_t* used, const Node& n) {
+    // The pockets' walk finds the doors and keys out of reach too.
+    return pockets ? pockets->Possible(used, n, all) : DoorsInReach(g, reach, used, n, all);
+  };
+  if (estimate(root.node) >= UNREACHABLE || !hopeful(root.visited.data(), root.node)) return ESearch::None;
+  std::vector<Node> nodes{root.node};
   nodes.back().parent = -1;
+  std::vector<uint64_t> pool(root.visited);
+  std::vector<uint64_t> child(words);
+  SeenPaths seen(nodes, pool, g.words);
   // (length + estimate, longer paths first among equals, node): on open islands many paths
   // tie, and going deeper first reaches a win without widening every tie.
   using Entry = std::tuple<int32_t, int32_t, int32_t>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-  std::unordered_set<NodeKey, NodeKeyHash> seen;
-  open.push({root.length + estimate(root), -root.length, 0});
+  open.push({root.node.length + estimate(root.node), -root.node.length, 0});
   int64_t examined = 0;
+  // Every way out adds the partial paths examined to `spent`.
+  struct Tally {
+    int64_t& examined;
+    int64_t* spent;
+    ~Tally() {
+      if (spent) *spent += examined;
+    }
+  } tally{examined, spent};
   while (!open.empty()) {
     if (budget > 0 && ++examined > budget) return ESearch::GaveUp;
     const int32_t at = std::get<2>(open.top());
@@ -301,30 +619,37 @@ ESearch Shortest(const Graph& g, const Relaxed& relaxed, EGoal goal, const Node&
       std::reverse(moves.begin(), moves.end());
       return ESearch::Found;
     }
-    if (!seen.insert({n.cell, n.visited}).second) continue;
+    if (!seen.Insert(at)) continue;
     for (int k = 0; k < 4; ++k) {
       int32_t m = g.next[static_cast<size_t>(n.cell)][static_cast<size_t>(k)];
-      if (m < 0 || n.visited.test(static_cast<size_t>(m))) continue;
-      Node child{m, at, n.length + 1, static_cast<int8_t>(k), n.status, n.visited};
-      if (!Enter(g, m, child.status)) continue;
-      child.visited.set(static_cast<size_t>(m));
-      int32_t h = estimate(child);
-      if (h >= UNREACHABLE || !DoorsInReach(g, child, all)) continue;
-      nodes.push_back(child);
-      open.push({child.length + h, -child.length, static_cast<int32_t>(nodes.size() - 1)});
+      const uint64_t* used = &pool[static_cast<size_t>(at) * words];
+      if (m < 0 || g.Has(used, m)) continue;
+      Node next{m, at, n.length + 1, static_cast<int8_t>(k), n.status};
+      if (!Enter(g, m, next.status)) continue;
+      std::copy(used, used + words, child.begin());
+      g.Add(child.data(), m);
+      int32_t h = estimate(next);
+      if (h >= UNREACHABLE || !hopeful(child.data(), next)) continue;
+      nodes.push_back(next);
+      pool.insert(pool.end(), child.begin(), child.end());
+      open.push({next.length + h, -next.length, static_cast<int32_t>(nodes.size() - 1)});
     }
   }
   return ESearch::None;
 }
 
-Node RootOf(const Graph& g) {
-  Node root{g.start, -1, 0, -1, Status{g.locks, 0, false, false}, {}};
-  root.visited.set(static_cast<size_t>(g.start));
+Rooted RootOf(const Graph& g) {
+  Rooted root{Node{g.start, -1, 0, -1, Status{g.locks, 0, false, false}},
+              std::vector<uint64_t>(static_cast<size_t>(g.words), 0)};
+  g.Add(root.visited.data(), g.start);
   return root;
 }
 
 // Counts winning simple paths, depth first, up to the cap or the budget.
 struct Counter {
+  Counter(const Graph& graph, const Relaxed& r, const SolveOptions& o)
+      : g(graph), relaxed(r), options(o), all((1u << graph.doors) - 1),
+        visited(static_cast<size_t>(graph.words), 0), reach(graph) {}
   const Graph& g;
   const Relaxed& relaxed;
   const SolveOptions& options;
@@ -332,31 +657,13 @@ struct Counter {
   int64_t count = 0;
   int64_t tried = 0;
   bool stopped = false;
-  Visited visited;
-  Visited reach;
-  std::vector<int32_t> stack;
+  std::vector<uint64_t> visited;
+  Reach reach;
 
   // Whether every closed door can still be reached over cells the path has not used: a path
   // that has walled itself off from a door cannot win, however it goes on.
   bool DoorsStillReachable(int32_t from, uint32_t open) {
-    reach.reset();
-    reach.set(static_cast<size_t>(from));
-    stack.clear();
-    stack.push_back(from);
-    while (!stack.empty()) {
-      int32_t n = stack.back();
-      stack.pop_back();
-      for (int32_t m : g.next[static_cast<size_t>(n)])
-        if (m >= 0 && !visited.test(static_cast<size_t>(m)) && !reach.test(static_cast<size_t>(m))) {
-          reach.set(static_cast<size_t>(m));
-          stack.push_back(m);
-        }
-    }
-    for (size_t n = 0; n < g.pos.size(); ++n) {
-      int32_t d = g.door[n];
-      if (d >= 0 && !(open & (1u << d)) && !reach.test(n)) return false;
-    }
-    return true;
+    return reach.Until(visited.data(), from, [&](const uint64_t* r) { return reach.DoorsReached(r, open); });
   }
 
   void From(int32_t cell, const Status& s, int32_t length) {
@@ -371,12 +678,12 @@ struct Counter {
     }
     if (s.open != all && !DoorsStillReachable(cell, s.open)) return;
     for (int32_t m : g.next[static_cast<size_t>(cell)]) {
-      if (m < 0 || visited.test(static_cast<size_t>(m))) continue;
+      if (m < 0 || g.Has(visited.data(), m)) continue;
       Status t = s;
       if (!Enter(g, m, t) || relaxed.Distance(m, t) >= UNREACHABLE) continue;
-      visited.set(static_cast<size_t>(m));
+      g.Add(visited.data(), m);
       From(m, t, length + 1);
-      visited.reset(static_cast<size_t>(m));
+      g.Remove(visited.data(), m);
       if (stopped) return;
     }
   }
@@ -396,7 +703,7 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   Graph g;
   if (!BuildGraph(level, g, &out.error)) return out;
   Relaxed relaxed(g);
-  const Node root = RootOf(g);
+  const Rooted root = RootOf(g);
   const ESearch win = Shortest(g, relaxed, EGoal::Win, root, options.searchBudget, out.moves);
   out.solved = win == ESearch::Found;
   if (win == ESearch::GaveUp)
@@ -411,8 +718,8 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
   out.friendPossible = friend_ == ESearch::Found;
   out.extraSearchGaveUp = tresor == ESearch::GaveUp || friend_ == ESearch::GaveUp;
 
-  Counter counter{g, relaxed, options, (1u << g.doors) - 1};
-  counter.visited.set(static_cast<size_t>(g.start));
+  Counter counter(g, relaxed, options);
+  g.Add(counter.visited.data(), g.start);
   counter.From(g.start, Status{g.locks, 0, false, false}, 0);
   out.solutionCount = counter.count;
   out.countComplete = !counter.stopped;
@@ -433,28 +740,36 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options) {
 
 struct ContinuationSearch::Tables {
   Graph graph;
-  std::unique_ptr<Relaxed> relaxed;
+  bool ready = false;
 };
 
-ContinuationSearch::ContinuationSearch(const RuleLevel& level, int64_t budget)
-    : _tables(std::make_unique<Tables>()), _budget(budget) {
-  if (BuildGraph(level, _tables->graph, &_error)) _tables->relaxed = std::make_unique<Relaxed>(_tables->graph);
+ContinuationSearch::ContinuationSearch(const RuleLevel& level, int64_t budget, int64_t total)
+    : _tables(std::make_unique<Tables>()), _budget(budget), _total(total) {
+  _tables->ready = BuildGraph(level, _tables->graph, &_error);
 }
 
 ContinuationSearch::~ContinuationSearch() = default;
 
 size_t ContinuationSearch::DrawablePrefix(const std::vector<CellPos>& drawn) const {
-  if (!_tables->relaxed) return 0;
-  Node node{};
+  if (!_tables->ready) return 0;
+  Rooted node;
   return WalkDrawn(_tables->graph, drawn, node);
 }
 
 EContinuation ContinuationSearch::Shortest(const std::vector<CellPos>& drawn, std::string* moves) const {
-  if (!_tables->relaxed) return EContinuation::None;
-  Node root{};
+  if (!_tables->ready) return EContinuation::None;
+  Rooted root;
   if (drawn.empty() || WalkDrawn(_tables->graph, drawn, root) != drawn.size()) return EContinuation::None;
+  int64_t budget = _budget;
+  if (_total > 0) {
+    if (_spent >= _total) return EContinuation::OverBudget;
+    budget = budget > 0 ? std::min(budget, _total - _spent) : _total - _spent;
+  }
   std::string found;
-  switch (rules::Shortest(_tables->graph, *_tables->relaxed, EGoal::Win, root, _budget, found)) {
+  // Bounds over the cells this path leaves free prune far more of its continuations.
+  const Relaxed rest(_tables->graph, -1, root.visited.data(), root.node.cell);
+  Pockets pockets(_tables->graph);
+  switch (rules::Shortest(_tables->graph, rest, EGoal::Win, root, budget, found, &pockets, &_spent)) {
     case ESearch::Found:
       if (moves) *moves = found;
       return EContinuation::Found;

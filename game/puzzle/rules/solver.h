@@ -54,12 +54,15 @@ Solution Solve(const RuleLevel& level, const SolveOptions& options = {});
 
 enum class EContinuation : uint8_t { Found, None, OverBudget };
 
-// Shortest winning continuations of paths drawn on one level, with the same rules and tables
-// as Solve; the tables are made once for every path asked about.
+// Shortest winning continuations of paths drawn on one level, with the same rules as Solve;
+// the level's graph is made once for every path asked about. Each question prunes with what
+// its own path has used up: doors and keys walled off, and pockets of the land the path
+// could never come back out of.
 class ContinuationSearch {
  public:
-  // `budget`: search nodes expanded per question at most (0: no limit).
-  explicit ContinuationSearch(const RuleLevel& level, int64_t budget = 0);
+  // `budget`: search nodes expanded per question at most; `total`: over all questions asked
+  // of this search, after which every question is OverBudget (0: no limit).
+  explicit ContinuationSearch(const RuleLevel& level, int64_t budget = 0, int64_t total = 0);
   ~ContinuationSearch();
   ContinuationSearch(const ContinuationSearch&) = delete;
   ContinuationSearch& operator=(const ContinuationSearch&) = delete;
@@ -80,6 +83,8 @@ class ContinuationSearch {
   struct Tables;
   std::unique_ptr<Tables> _tables;
   int64_t _budget;
+  int64_t _total;
+  mutable int64_t _spent = 0;
   std::string _error;
 };
 

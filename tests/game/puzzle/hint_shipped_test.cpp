@@ -21,7 +21,7 @@ namespace bm = vardeno::brookmere;
 namespace rules = bm::rules;
 namespace fs = std::filesystem;
 
-constexpr int PREFIXES_PER_LEVEL = 8;
+constexpr int PREFIXES_PER_LEVEL = 32;
 
 class ShippedHints : public testsupport::EngineTest {
  protected:
