@@ -237,6 +237,7 @@ UILink* BuildUILink(PuzzleManager* puzzle) {
   auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {1280, 720};
   scaler->matchWidthOrHeight = 0.5f;
+  scaler->minUnitMillimetres = MIN_CONTROL_MM / BUTTON_DISC;
   engine::Transform* root = &canvasObject->transform();
 
   auto* ui = canvasObject->AddComponent<UILink>();

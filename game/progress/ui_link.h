@@ -81,6 +81,10 @@ namespace controls {
 // enough. The buttons are a little larger.
 inline constexpr float BUTTON = 128;
 inline constexpr float MARGIN = 28;
+// On small dense screens the canvas grows so that a button's drawn disc (BUTTON_DISC canvas
+// units across) measures MIN_CONTROL_MM at least.
+inline constexpr float MIN_CONTROL_MM = 12.0f;
+inline constexpr float BUTTON_DISC = 112.0f;
 // A rectangle anchored and pivoted at one point of its parent.
 engine::RectTransform* Rect(const char* name, engine::Transform* parent, engine::Vector2 anchor,
                             engine::Vector2 position, engine::Vector2 size);
