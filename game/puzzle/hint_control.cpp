@@ -34,6 +34,16 @@ constexpr float TRACE_PAUSE = 0.4f;
 constexpr float PLAY_SECONDS = 4.0f;
 constexpr float PLAY_BOB = 14.0f;
 
+const char* HintKindName(rules::EHint kind) {
+  switch (kind) {
+    case rules::EHint::Follow: return "follow";
+    case rules::EHint::TakeBack: return "take back";
+    case rules::EHint::Play: return "play";
+    case rules::EHint::None: break;
+  }
+  return "none";
+}
+
 }  // namespace
 
 std::vector<rules::CellPos> HintControl::DrawnPath() const {
@@ -74,6 +84,9 @@ void HintControl::ShowHint() {
     case rules::EHint::Play: break;
     case rules::EHint::None: engine::Log::Warning("Hint: nothing to show (" + _hint.error + ")"); break;
   }
+  std::string cells;
+  for (Vector2Int c : _traced) cells += " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+  engine::Log::Info("Hint: " + std::string(HintKindName(_hint.kind)) + cells);
   _shown = _hint.kind != rules::EHint::None;
   _shownSeconds = 0;
   _idleSeconds = 0;
