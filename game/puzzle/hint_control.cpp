@@ -226,10 +226,11 @@ HintControl* BuildHintControl(UILink* ui, PuzzleManager* puzzle) {
   for (int i = 0; i < rules::HINT_CELLS; ++i) hint->stepMarks.emplace_back(mark("Art/UI/HintStep"));
   // A hint can ask to take back a long way; marks for the nearest cells are enough.
   for (int i = 0; i < 12; ++i) hint->eraseMarks.emplace_back(mark("Art/UI/HintErase"));
-  // Under every other control and panel, as they sit on the island; the hand over the marks.
-  hint->hand->transform().SetAsFirstSibling();
+  // Under every other control and panel, as they sit on the island; the marks over the hand,
+  // whose palm would hide the cell below its fingertip.
   for (auto* marks : {&hint->stepMarks, &hint->eraseMarks})
     for (auto& m : *marks) m->transform().SetAsFirstSibling();
+  hint->hand->transform().SetAsFirstSibling();
   return hint;
 }
 
