@@ -144,12 +144,10 @@ void BuildMenu(Scene&) {
   auto* profiles = home->AddComponent<ProfilePictures>();
   profiles->menuScene = MENU_SCENE;
   Ref<ProfilePictures> profilesRef(profiles);
-  static const char* const PROFILE_ART[Profiles::PROFILE_COUNT] = {"Art/Menu/Profiles/Fox", "Art/Menu/Profiles/Frog",
-                                                                  "Art/Menu/Profiles/Cat", "Art/Menu/Profiles/Chick"};
   for (int32_t i = 0; i < Profiles::PROFILE_COUNT; ++i) {
     // Two by two in the corner, clear of the start button on narrow screens too.
     const Vector2 at{72 + 124.0f * static_cast<float>(i % 2), 196 - 124.0f * static_cast<float>(i / 2)};
-    Button* picture = MakeButton("Profile " + std::to_string(i + 1), homeRoot, PROFILE_ART[i], {0, 0}, at, {112, 112},
+    Button* picture = MakeButton("Profile " + std::to_string(i + 1), homeRoot, Profiles::Pictures()[static_cast<size_t>(i)], {0, 0}, at, {112, 112},
                                  [profilesRef, i] {
                                    if (ProfilePictures* p = profilesRef.Get()) p->Pick(i);
                                  });

@@ -15,7 +15,9 @@ float CanvasScaler::ComputeScaleFactor(float w, float h) const {
   float lw = std::log2(w / referenceResolution.x);
   float lh = std::log2(h / referenceResolution.y);
   float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  return std::exp2(lw + (lh - lw) * m);
+  const float fitted = std::exp2(lw + (lh - lw) * m);
+  constexpr float MM_PER_INCH = 25.4f;
+  return std::max(fitted, minUnitMillimetres * Screen::dpi() / MM_PER_INCH);
 }
 
 float Canvas::scaleFactor() const {

@@ -38,6 +38,10 @@ class CanvasScaler : public Component {
   // 0 matches the width, 1 the height, values between blend them.
   float matchWidthOrHeight = 0.5f;
   float scaleFactor = 1.0f;  // used with ConstantPixelSize
+  // When above 0, one canvas unit never measures less than this many millimetres on the
+  // screen (by Screen::dpi()): on small dense screens the canvas grows so that controls
+  // keep the size a finger needs.
+  float minUnitMillimetres = 0.0f;
 
   float ComputeScaleFactor(float screenWidth, float screenHeight) const;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "game/progress/grown_ups_entry.h"
+#include "game/progress/grownups_children.h"
 #include "game/progress/player_save.h"
 #include "toolkit/grownups/comfort_settings.h"
 #include "toolkit/grownups/grownups_settings.h"
@@ -189,6 +190,7 @@ void GrownUpsScreen::BuildPanel() {
   engine::RectTransform* version = panel::Rect("Version", root, {0.5f, 0}, {0, 30}, {400, 30});
   engine::Text* versionText = panel::Label(&version->transform(), "", 18, panel::INK, "GrownUps", "Version");
   versionText->gameObject().AddComponent<TextReplacer_Version>();
+  BuildChildrenPage(root);
 
   for (engine::Transform* container : {root, r})
     for (int i = 0; i < container->childCount(); ++i)

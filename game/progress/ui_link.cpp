@@ -124,13 +124,7 @@ engine::Routine UILink::DisplayGiftUI(std::shared_ptr<engine::Sprite> picture) {
   }};
 }
 
-namespace {
-
-// A small finger needs 12 mm. A 7-inch 1280x800 tablet has 216 pixels per inch, so 12 mm
-// is 102 pixels; the canvas scales 1280x720 units by about 1.05 there, so 112 units are
-// enough. The buttons are a little larger.
-constexpr float BUTTON = 128;
-constexpr float MARGIN = 28;
+namespace controls {
 
 engine::RectTransform* Rect(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
                             Vector2 size) {
@@ -158,6 +152,12 @@ engine::Button* MakeButton(const char* name, engine::Transform* parent, Vector2 
   button->targetGraphic = Picture(rt, art, true);
   return button;
 }
+
+}  // namespace controls
+
+using namespace controls;
+
+namespace {
 
 engine::RectTransform* Backdrop(const char* name, engine::Transform* parent, const engine::Color& colour) {
   GameObject* g = GameObject::Create(name, parent);
@@ -259,6 +259,7 @@ UILink* BuildUILink(PuzzleManager* puzzle) {
   auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {1280, 720};
   scaler->matchWidthOrHeight = 0.5f;
+  scaler->minUnitMillimetres = MIN_CONTROL_MM / BUTTON_DISC;
   engine::Transform* root = &canvasObject->transform();
 
   auto* ui = canvasObject->AddComponent<UILink>();

@@ -16,6 +16,8 @@
 namespace engine {
 class Sprite;
 class GameObject;
+class RectTransform;
+class Transform;
 }  // namespace engine
 
 namespace vardeno::brookmere {
@@ -71,6 +73,27 @@ class UILink : public engine::Component {
  private:
   int _listener = 0;
 };
+
+// The pieces the panel is built from, for the controls that live beside it.
+namespace controls {
+// A small finger needs 12 mm. A 7-inch 1280x800 tablet has 216 pixels per inch, so 12 mm
+// is 102 pixels; the canvas scales 1280x720 units by about 1.05 there, so 112 units are
+// enough. The buttons are a little larger.
+inline constexpr float BUTTON = 128;
+inline constexpr float MARGIN = 28;
+// On small dense screens the canvas grows so that a button's drawn disc (BUTTON_DISC canvas
+// units across) measures MIN_CONTROL_MM at least.
+inline constexpr float MIN_CONTROL_MM = 12.0f;
+inline constexpr float BUTTON_DISC = 112.0f;
+// A rectangle anchored and pivoted at one point of its parent.
+engine::RectTransform* Rect(const char* name, engine::Transform* parent, engine::Vector2 anchor,
+                            engine::Vector2 position, engine::Vector2 size);
+// A picture of the art over the whole rectangle.
+engine::Image* Picture(engine::RectTransform* rt, const char* art, bool catchesPointers);
+// A BUTTON-sized button drawn with the art.
+engine::Button* MakeButton(const char* name, engine::Transform* parent, engine::Vector2 anchor,
+                           engine::Vector2 position, const char* art);
+}  // namespace controls
 
 // The panel built in code under a new overlay canvas: buttons drawn from the art "Art/UI/...",
 // sized for a small finger. Returns the panel.

@@ -3,6 +3,8 @@
 #include "engine/core/core.h"
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_link.h"
+#include "game/puzzle/close_up_camera.h"
+#include "game/puzzle/hint_control.h"
 #include "game/puzzle/puzzle_scene.h"
 #include "game/tiles/level_import_settings.h"
 #include "game/tiles/world_settings.h"
@@ -59,6 +61,8 @@ void BuildGame(engine::Scene&) {
   // In world play the controller takes the image and world of the selection when it wakes.
   PuzzleScene scene = BuildPuzzleScene(image, settings, world, Unplayable);
   if (scene.puzzle) scene.puzzle->ui = BuildUILink(scene.puzzle);
+  if (scene.puzzle) BuildHintControl(scene.puzzle->ui.Get(), scene.puzzle);
+  if (scene.puzzle) scene.puzzle->gameObject().AddComponent<CloseUpCamera>()->puzzle = scene.puzzle;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // keys fed by scripted input, frame by frame.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -701,6 +702,38 @@ TEST_F(MenuTest, ATouchedPropOnAWorldIslandWobblesPuffsAndSoundsOncePerTouch) {
   EXPECT_LT((PropTilt(prop) - rest) * (first - rest), 0) << "the second touch tilts to the other side";
   Frames(30);
   EXPECT_EQ(menu->state(), State::World);
+}
+
+TEST_F(MenuTest, TheHomeViewFollowsProfilesAGrownUpDeleted) {
+  using vardeno::brookmere::data::Profiles;
+  MainMenuUILink* menu = Launch();
+  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+  auto picture = [&](int n) -> GameObject* {
+    for (auto& c : menu->homeCanvas->children())
+      if (c->name == "Profile " + std::to_string(n)) return c.get();
+    return nullptr;
+  };
+  ASSERT_NE(picture(3), nullptr);
+  const Vector2 secondPlace = Centre(picture(2));
+  // The grown-ups' page deletes the second child (its taps and gate are tested with the page).
+  ASSERT_TRUE(Profiles::Delete(1));
+  Frames(2);
+  EXPECT_FALSE(picture(2)->activeSelf());
+  EXPECT_TRUE(picture(3)->activeSelf());
+  EXPECT_LT(glm::length(Centre(picture(3)) - secondPlace), 1.0f) << "the others close up";
+
+  // The chosen child goes: the menu opens again with the first child left, and its save.
+  Ref<MainMenuUILink> was(menu);
+  ASSERT_TRUE(Profiles::Delete(0));
+  ASSERT_TRUE(RunUntil([&] {
+    MainMenuUILink* m = FindObjectOfType<MainMenuUILink>();
+    return !was.Get() && m && m->worldsShown();
+  }, 1200));
+  menu = FindObjectOfType<MainMenuUILink>();
+  EXPECT_EQ(Profiles::Selected(), 2);
+  EXPECT_EQ(std::filesystem::path(PlayerSave::path()), Profiles::SaveFileOf(2));
+  EXPECT_FALSE(picture(1)->activeSelf());
+  EXPECT_TRUE(picture(3)->activeSelf());
 }
 
 TEST_F(MenuTest, PicturesOfTheViews) {
