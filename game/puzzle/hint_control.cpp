@@ -192,12 +192,12 @@ HintControl* BuildHintControl(UILink* ui, PuzzleManager* puzzle) {
   using namespace controls;
   if (!ui) return nullptr;
   engine::Transform* root = &ui->transform();
-  const Vector2 topLeft{0, 1}, centre{0.5f, 0.5f}, corner{0, 0};
+  const Vector2 topRight{1, 1}, centre{0.5f, 0.5f}, corner{0, 0};
   auto* hint = ui->gameObject().AddComponent<HintControl>();
   hint->puzzle = puzzle;
 
   // The button's own rectangle takes the presses; its face, drawn inside it, pulses.
-  engine::RectTransform* rt = Rect("Bt_Hint", root, topLeft, {MARGIN, -MARGIN}, {BUTTON, BUTTON});
+  engine::RectTransform* rt = Rect("Bt_Hint", root, topRight, {-MARGIN * 2 - BUTTON, -MARGIN}, {BUTTON, BUTTON});
   auto* surface = rt->gameObject().AddComponent<engine::Image>();
   surface->color = engine::Color(1, 1, 1, 0);
   auto* button = rt->gameObject().AddComponent<engine::Button>();

@@ -79,7 +79,7 @@ class HintControl : public engine::Component {
   engine::Vector2 _faceSize{0, 0};
 };
 
-// Builds the hint button into the puzzle's control panel (top left, with the other controls),
+// Builds the hint button into the puzzle's control panel (top right, beside the costume button),
 // with its hand and marks on the panel's canvas.
 HintControl* BuildHintControl(UILink* ui, PuzzleManager* puzzle);
 
