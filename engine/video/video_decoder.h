@@ -2,9 +2,14 @@
 // The FFmpeg side of the video player: opens a file, decodes its sound once, and decodes its
 // pictures on a thread of its own into a bounded ring of RGBA frames (bottom row first). The
 // ring's buffers are made at open, so steady decoding reuses them.
+//
+// The decoder lives in the optional module "ffmpeg_video" (engine/modules/ffmpeg_video, see
+// engine/core/optional_module.h), opened by the first Create(): its operations are virtual so
+// that the engine calls them without linking FFmpeg.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,20 +27,24 @@ struct VideoDecoder {
     double pts = 0;
   };
 
+  // A decoder from the module; none, with the reason, when the module is not available.
+  static std::unique_ptr<VideoDecoder> Create(std::string* error);
+
+  // Made by the module only (Create).
   VideoDecoder() = default;
-  ~VideoDecoder();
+  virtual ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
   // Opens the file and starts the decode thread; false with the reason on failure.
-  bool Open(const std::string& path, bool loop, std::string* error);
-  void Close();
+  virtual bool Open(const std::string& path, bool loop, std::string* error);
+  virtual void Close();
 
   // The oldest decoded frame, or none; Pop() releases it for reuse.
-  const Frame* Peek();
-  void Pop();
+  virtual const Frame* Peek();
+  virtual void Pop();
   // Drops queued frames and decodes again from the start.
-  void Restart();
+  virtual void Restart();
 
   int width = 0;
   int height = 0;

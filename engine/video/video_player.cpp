@@ -29,8 +29,8 @@ void VideoPlayer::Prepare() {
     _error = "no video file given";
     return;
   }
-  auto decoder = std::make_unique<VideoDecoder>();
-  if (!decoder->Open(path, isLooping, &_error)) {
+  auto decoder = VideoDecoder::Create(&_error);
+  if (!decoder || !decoder->Open(path, isLooping, &_error)) {
     Log::Warning("VideoPlayer: " + _error);
     return;
   }

@@ -1,7 +1,8 @@
+// libcurl's side of web requests, built as the optional module "curl_web" (see
+// engine/core/optional_module.h): it is opened on the first request, not at launch.
 #include <curl/curl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -94,31 +95,14 @@ void Run(const std::shared_ptr<WebTransfer>& transfer) {
   t.done = true;
 }
 
-class CurlWebBackend final : public IWebBackend {
- public:
-  CurlWebBackend() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  }
-  void Begin(std::shared_ptr<WebTransfer> transfer) override {
-    // One worker per request: the ads fetch a handful of files, each awaited by its own routine.
-    std::thread([transfer] { Run(transfer); }).detach();
-  }
-  bool InternetReachable() override {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool up = false;
-    for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
-      if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
-      up = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
-    }
-    freeifaddrs(list);
-    return up;
-  }
-};
-
 }  // namespace
 
-std::unique_ptr<IWebBackend> MakeCurlWebBackend() { return std::make_unique<CurlWebBackend>(); }
+// The module's entry point, called by engine/net/curl_web_backend.cpp: runs the transfer on a
+// worker thread of its own (the ads fetch a handful of files, each awaited by its own routine).
+extern "C" __attribute__((visibility("default"))) void BrookmereCurlBegin(std::shared_ptr<WebTransfer> transfer) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::thread([transfer] { Run(transfer); }).detach();
+}
 
 }  // namespace engine
