@@ -2,7 +2,8 @@
 # How frugal the game is on a cheap tablet, measured under a virtual display (Xvfb, Mesa's
 # software rasteriser) with the game pinned to two cores, next to a bare SDL + GL window of
 # the same size (bench/frugal/bare_gl_window.cpp) run the same way:
-#   - idle island: CPU of the game while only the hero's idle animation moves, in % of one core;
+#   - idle island (the first level of World 1, --play 0 0): CPU of the game while only the
+#     island's idle animations move, in % of one core;
 #   - drawing and walking: frames per second while a path is drawn with the mouse, and while
 #     the hero walks it;
 #   - launch to the first frame showing the island, against launch to the bare window's first
@@ -81,6 +82,8 @@ rates() {
 }
 
 game_args=(--size "${WIDTH}x${HEIGHT}")
+# Idle, drawing and walking are measured on the first level of World 1, started directly.
+play_args=(--play 0 0)
 
 # Start-up, alternating the two so that both see the same machine.
 : >"$WORK/bare_starts"
@@ -104,9 +107,9 @@ BARE_PEAK=$(peak_kib "$PID")
 stop "$PID"
 
 # The game: idle, then drawing, then walking, then its peak memory.
-start "$WORK/play.log" "$GAME" "${game_args[@]}" --data-dir "$WORK/play-data"
+start "$WORK/play.log" "$GAME" "${game_args[@]}" "${play_args[@]}" --data-dir "$WORK/play-data"
 first_frame "$WORK/play.log" >/dev/null
-sleep 3  # the curtain opens, the island settles
+sleep 4  # the curtain opens, the island settles
 # The median of a few windows, so that a burst of other work on the machine counts once.
 IDLE_SECONDS=4
 for _ in 1 2 3; do

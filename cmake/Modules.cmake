@@ -52,3 +52,16 @@ function(bm_bench name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE bm_options ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# bm_optional_module(NAME DIR [DEPS...]): the shared module libbrookmere_NAME.so of every .cpp
+# under DIR, opened at run time by engine/core/optional_module.h and installed with the game.
+# It may use only its DEPS and the engine's headers, never the engine's libraries.
+function(bm_optional_module name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(module_${name} MODULE ${srcs})
+  set_target_properties(module_${name} PROPERTIES OUTPUT_NAME brookmere_${name} PREFIX lib
+                        LIBRARY_OUTPUT_DIRECTORY ${BM_MODULE_BUILD_DIR} CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(module_${name} PRIVATE bm_options ${ARGN})
+  install(TARGETS module_${name} LIBRARY DESTINATION ${BM_MODULE_SUBDIR})
+endfunction()

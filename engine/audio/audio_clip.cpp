@@ -57,18 +57,49 @@ bool ReadFile(const fs::path& file, std::vector<uint8_t>& out) {
 }  // namespace
 
 AudioClip::AudioClip(std::string clipName, std::shared_ptr<const AudioPcm> pcm)
-    : name(std::move(clipName)), _pcm(std::move(pcm)) {}
+    : name(std::move(clipName)), _pcm(std::move(pcm)) {
+  if (_pcm) {
+    _channels = _pcm->channels;
+    _frequency = _pcm->frequency;
+    _frames = _pcm->frames();
+  }
+}
+
+AudioClip::AudioClip(std::string clipName, std::vector<uint8_t> ogg, const AudioPcm& header, int64_t frames)
+    : name(std::move(clipName)),
+      _encoded(std::move(ogg)),
+      _channels(header.channels),
+      _frequency(header.frequency),
+      _frames(std::max<int64_t>(frames, 0)) {}
+
+const std::shared_ptr<const AudioPcm>& AudioClip::pcm() const {
+  if (!_pcm && !_encoded.empty()) {
+    std::string error;
+    std::optional<AudioPcm> decoded = ReadOgg(_encoded, &error);
+    if (decoded) {
+      _pcm = std::make_shared<const AudioPcm>(std::move(*decoded));
+      _frames = _pcm->frames();
+    } else {
+      // The header read at load time; the rest of the stream is unreadable.
+      Log::Error("AudioClip: \"" + name + "\" is not a readable sound: " + error);
+      _frames = 0;
+    }
+    _encoded = {};
+  }
+  return _pcm;
+}
 
 float AudioClip::length() const {
-  if (!_pcm || _pcm->frequency <= 0) return 0.0f;
-  return static_cast<float>(static_cast<double>(_pcm->frames()) / _pcm->frequency);
+  if (_frequency <= 0) return 0.0f;
+  return static_cast<float>(static_cast<double>(_frames) / _frequency);
 }
 
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
-  if (!_pcm || _pcm->stream || offsetSamples < 0 || offsetSamples > samples()) return false;
-  size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(_pcm->channels);
-  size_t count = std::min(out.size(), _pcm->samples.size() - from);
-  std::copy_n(_pcm->samples.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
+  const std::shared_ptr<const AudioPcm>& p = pcm();
+  if (!p || p->stream || offsetSamples < 0 || offsetSamples > samples()) return false;
+  size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(p->channels);
+  size_t count = std::min(out.size(), p->samples.size() - from);
+  std::copy_n(p->samples.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), 0.0f);
   return true;
 }
@@ -110,13 +141,26 @@ AudioClip* AudioClip::LoadFile(const fs::path& file) {
     return nullptr;
   }
   std::string error, warning;
-  std::shared_ptr<const AudioPcm> pcm = DecodeAudio(bytes, &error, &warning);
-  if (!pcm) {
+  AudioClip* clip = nullptr;
+  AudioPcm header;
+  int64_t frames = 0;
+  bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+  if (ogg && !ReadOggInfo(bytes, &header, &frames, &error)) {
     Log::Error("AudioClip: " + file.string() + " is not a readable sound: " + error);
     return nullptr;
   }
-  if (!warning.empty()) Log::Warning("AudioClip: " + file.string() + ": " + warning);
-  AudioClip* clip = Keep(std::make_unique<AudioClip>(file.stem().string(), std::move(pcm)));
+  if (ogg && frames > 0) {
+    // Compressed: only its header now, the samples when it is first played.
+    clip = Keep(std::make_unique<AudioClip>(file.stem().string(), std::move(bytes), header, frames));
+  } else {
+    std::shared_ptr<const AudioPcm> pcm = DecodeAudio(bytes, &error, &warning);
+    if (!pcm) {
+      Log::Error("AudioClip: " + file.string() + " is not a readable sound: " + error);
+      return nullptr;
+    }
+    if (!warning.empty()) Log::Warning("AudioClip: " + file.string() + ": " + warning);
+    clip = Keep(std::make_unique<AudioClip>(file.stem().string(), std::move(pcm)));
+  }
   store.byFile[key] = clip;
   return clip;
 }

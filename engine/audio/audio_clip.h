@@ -41,18 +41,28 @@ class AudioClip : public Object {
   // Seconds at pitch 1.
   float length() const;
   // Sample frames (one value per channel each).
-  int samples() const { return static_cast<int>(_pcm ? _pcm->frames() : 0); }
-  int channels() const { return _pcm ? _pcm->channels : 0; }
-  int frequency() const { return _pcm ? _pcm->frequency : 0; }
+  int samples() const { return static_cast<int>(_frames); }
+  int channels() const { return _channels; }
+  int frequency() const { return _frequency; }
   // Copies interleaved samples from frame offsetSamples on; false when out of range or streamed.
   bool GetData(std::span<float> out, int offsetSamples) const;
 
-  const std::shared_ptr<const AudioPcm>& pcm() const { return _pcm; }
+  // The samples. A clip loaded from an Ogg Vorbis file is decoded here, when it is first
+  // played or read, not when it is loaded: a scene can name its music without waiting for it.
+  const std::shared_ptr<const AudioPcm>& pcm() const;
+  bool decoded() const { return _pcm != nullptr; }
 
   AudioClip(std::string clipName, std::shared_ptr<const AudioPcm> pcm);
+  // A clip of Ogg Vorbis bytes, decoded on first use; `header` gives its channels, rate and
+  // length (its samples are not read).
+  AudioClip(std::string clipName, std::vector<uint8_t> ogg, const AudioPcm& header, int64_t frames);
 
  private:
-  std::shared_ptr<const AudioPcm> _pcm;
+  mutable std::shared_ptr<const AudioPcm> _pcm;
+  mutable std::vector<uint8_t> _encoded;
+  int _channels = 0;
+  int _frequency = 0;
+  mutable int64_t _frames = 0;
 };
 
 // The bytes as WAV or Ogg Vorbis; none with the reason when neither reads.

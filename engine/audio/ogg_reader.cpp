@@ -16,26 +16,48 @@ constexpr int CHUNK_FRAMES = 4096;
 constexpr size_t MAX_RESERVED_SAMPLES_PER_BYTE = 64;
 }
 
-std::optional<AudioPcm> ReadOgg(std::span<const uint8_t> bytes, std::string* error) {
+namespace {
+
+// Opens the stream and reads its header into `pcm` (no samples); none with the reason.
+stb_vorbis* OpenOgg(std::span<const uint8_t> bytes, AudioPcm* pcm, std::string* error) {
   if (bytes.size() < 4 || bytes.size() > static_cast<size_t>(INT_MAX)) {
     if (error) *error = "not an Ogg Vorbis file";
-    return std::nullopt;
+    return nullptr;
   }
   int status = 0;
   stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &status, nullptr);
   if (!v) {
     if (error) *error = "not a readable Ogg Vorbis stream (decoder error " + std::to_string(status) + ")";
-    return std::nullopt;
+    return nullptr;
   }
   stb_vorbis_info info = stb_vorbis_get_info(v);
   if (info.channels < 1 || info.sample_rate < 1) {
     stb_vorbis_close(v);
     if (error) *error = "Ogg Vorbis stream without channels or rate";
-    return std::nullopt;
+    return nullptr;
   }
+  pcm->channels = info.channels >= 2 ? 2 : 1;
+  pcm->frequency = static_cast<int>(info.sample_rate);
+  return v;
+}
+
+}  // namespace
+
+bool ReadOggInfo(std::span<const uint8_t> bytes, AudioPcm* info, int64_t* frames, std::string* error) {
+  stb_vorbis* v = OpenOgg(bytes, info, error);
+  if (!v) return false;
+  // The length comes from the last page, which a damaged file may get wrong: a claim that the
+  // bytes cannot hold reads as unknown (0).
+  int64_t claimed = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  *frames = claimed > static_cast<int64_t>(bytes.size() * MAX_RESERVED_SAMPLES_PER_BYTE) / info->channels ? 0 : claimed;
+  return true;
+}
+
+std::optional<AudioPcm> ReadOgg(std::span<const uint8_t> bytes, std::string* error) {
   AudioPcm pcm;
-  pcm.channels = info.channels >= 2 ? 2 : 1;
-  pcm.frequency = static_cast<int>(info.sample_rate);
+  stb_vorbis* v = OpenOgg(bytes, &pcm, error);
+  if (!v) return std::nullopt;
   unsigned int total = stb_vorbis_stream_length_in_samples(v);
   size_t expected = static_cast<size_t>(total) * static_cast<size_t>(pcm.channels);
   pcm.samples.reserve(std::min(expected, bytes.size() * MAX_RESERVED_SAMPLES_PER_BYTE));

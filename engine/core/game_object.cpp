@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -74,10 +75,12 @@ void GameObject::SetSceneRecursive(Scene* scene) {
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
   auto* list = _parent ? &_parent->_children : (_scene ? &_scene->_roots : nullptr);
   if (!list) return nullptr;
-  for (auto it = list->begin(); it != list->end(); ++it) {
+  // From the end: an object is most often moved just after it was made (a copy re-parented),
+  // and is then the last of its list.
+  for (auto it = list->rbegin(); it != list->rend(); ++it) {
     if (it->get() == this) {
       std::unique_ptr<GameObject> self = std::move(*it);
-      list->erase(it);
+      list->erase(std::next(it).base());
       _parent = nullptr;
       return self;
     }

@@ -94,13 +94,19 @@ struct Font::Face {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& ttfPath, std::string* error) {
-  std::ifstream in(ttfPath, std::ios::binary);
+  std::ifstream in(ttfPath, std::ios::binary | std::ios::ate);
   if (!in) {
     if (error) *error = "cannot open font " + ttfPath.string();
     return nullptr;
   }
   auto face = std::make_unique<Face>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::streamsize bytes = in.tellg();
+  in.seekg(0);
+  face->data.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+  if (bytes <= 0 || !in.read(reinterpret_cast<char*>(face->data.data()), bytes)) {
+    if (error) *error = "cannot read font " + ttfPath.string();
+    return nullptr;
+  }
   int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
     if (error) *error = "not a TrueType font: " + ttfPath.string();
@@ -116,10 +122,17 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& ttfPath, std::stri
   std::shared_ptr<Font> font(new Font());
   font->_name = ttfPath.stem().string();
   font->_face = std::move(face);
-  font->_atlas = std::make_shared<Texture2D>(INITIAL_ATLAS_SIZE, INITIAL_ATLAS_SIZE);
-  font->_atlas->name = font->_name + " atlas";
-  font->_atlas->Fill({255, 255, 255, 0});
   return font;
+}
+
+const std::shared_ptr<Texture2D>& Font::atlas() const {
+  // Only the font that lays text out rasterises into its atlas; its fallbacks never make one.
+  if (!_atlas) {
+    _atlas = std::make_shared<Texture2D>(INITIAL_ATLAS_SIZE, INITIAL_ATLAS_SIZE);
+    _atlas->name = _name + " atlas";
+    _atlas->Fill({255, 255, 255, 0});
+  }
+  return _atlas;
 }
 
 std::shared_ptr<Font> Font::Default() {
@@ -127,8 +140,10 @@ std::shared_ptr<Font> Font::Default() {
     std::shared_ptr<Font> primary;
     int index = 0;
     for (const char* path : DEFAULT_FONT_FILES) {
-      bool base = index++ < BASE_FONT_COUNT;
-      if (!base && !primary) break;
+      if (index++ >= BASE_FONT_COUNT) {
+        if (primary) primary->AddFallbackFile(path);
+        continue;
+      }
       std::string error;
       auto f = Load(path, &error);
       if (!f) continue;
@@ -148,7 +163,11 @@ void Font::SetLanguage(std::string_view languageCode) {
 }
 
 void Font::AddFallback(std::shared_ptr<Font> fallback) {
-  if (fallback && fallback.get() != this) _fallbacks.push_back(std::move(fallback));
+  if (fallback && fallback.get() != this) _fallbacks.push_back({std::move(fallback), {}});
+}
+
+void Font::AddFallbackFile(std::filesystem::path ttfPath) {
+  if (!ttfPath.empty()) _fallbacks.push_back({nullptr, std::move(ttfPath)});
 }
 
 const Font::Face* Font::FaceFor(char32_t codepoint, int* glyphIndex) const {
@@ -158,12 +177,22 @@ const Font::Face* Font::FaceFor(char32_t codepoint, int* glyphIndex) const {
     return _face.get();
   }
   const std::string& preferred = PreferredFallback();
+  auto faceOf = [&](Fallback& f) -> const Face* {
+    if (!f.font && !f.file.empty()) {
+      std::string error;
+      f.font = Load(f.file, &error);
+      // A font that is not installed only leaves its script blank.
+      if (!f.font && std::filesystem::exists(f.file)) Log::Warning("Font: " + error);
+      f.file.clear();
+    }
+    return f.font ? f.font->FaceFor(codepoint, glyphIndex) : nullptr;
+  };
   if (!preferred.empty())
-    for (const auto& f : _fallbacks)
-      if (f->_name == preferred)
-        if (const Face* face = f->FaceFor(codepoint, glyphIndex)) return face;
-  for (const auto& f : _fallbacks)
-    if (const Face* face = f->FaceFor(codepoint, glyphIndex)) return face;
+    for (Fallback& f : _fallbacks)
+      if ((f.font ? f.font->_name : f.file.stem().string()) == preferred)
+        if (const Face* face = faceOf(f)) return face;
+  for (Fallback& f : _fallbacks)
+    if (const Face* face = faceOf(f)) return face;
   *glyphIndex = 0;
   return nullptr;
 }
@@ -338,7 +367,7 @@ Vector2 Font::MeasureText(std::string_view utf8, float fontSize, float wrapWidth
 }
 
 bool Font::Pack(int w, int h, int* x, int* y) {
-  int size = _atlas->width();
+  int size = atlas()->width();
   if (w > size || h > size) return false;
   if (_shelfX + w > size) {
     _shelfY += _shelfHeight;
@@ -354,7 +383,7 @@ bool Font::Pack(int w, int h, int* x, int* y) {
 }
 
 void Font::GrowAtlas() {
-  int oldSize = _atlas->width();
+  int oldSize = atlas()->width();
   if (oldSize >= MAX_ATLAS_SIZE) {
     // Full at the largest size: start again; glyphs are rasterised anew as they are drawn.
     _glyphs.clear();
@@ -420,7 +449,7 @@ const Font::Glyph& Font::GlyphAt(const Face* face, unsigned glyphIndex, int pixe
 void Font::LayoutText(std::string_view utf8, const TextSettings& s, std::vector<GlyphQuad>* out) {
   if (s.fontSize <= 0) return;
   size_t first = out->size();
-  std::shared_ptr<Texture2D> atlasBefore = _atlas;
+  std::shared_ptr<Texture2D> atlasBefore = atlas();
   LayoutOnce(utf8, s, out);
   if (_atlas != atlasBefore) {
     // The atlas grew during layout: the quads made before that point to old coordinates.

@@ -74,6 +74,10 @@ class Font {
   // Chinese and Japanese share characters but draw them differently: with Chinese, the
   // default font's Chinese fallback is looked up before the Japanese one.
   static void SetLanguage(std::string_view languageCode);
+  // The same with a font file read only when a character is first looked up in it, so that
+  // fonts for scripts never shown cost neither start-up time nor memory. An unreadable file is
+  // logged once and skipped.
+  void AddFallbackFile(std::filesystem::path ttfPath);
   bool HasGlyph(char32_t codepoint) const;
 
   float Ascent(float fontSize) const;
@@ -91,8 +95,9 @@ class Font {
   // each line's glyphs from left to right on screen.
   void LayoutText(std::string_view utf8, const TextSettings& settings, std::vector<GlyphQuad>* out);
 
-  // The glyph atlas. It may be replaced by a larger one as glyphs are added: take it after layout.
-  const std::shared_ptr<Texture2D>& atlas() const { return _atlas; }
+  // The glyph atlas (made on first use). It may be replaced by a larger one as glyphs are
+  // added: take it after layout.
+  const std::shared_ptr<Texture2D>& atlas() const;
 
  private:
   Font() = default;
@@ -124,9 +129,14 @@ class Font {
 
   std::string _name;
   std::unique_ptr<Face> _face;
-  std::vector<std::shared_ptr<Font>> _fallbacks;
+  // A fallback is read from its file the first time a character reaches it.
+  struct Fallback {
+    std::shared_ptr<Font> font;
+    std::filesystem::path file;
+  };
+  mutable std::vector<Fallback> _fallbacks;
   std::unordered_map<uint64_t, Glyph> _glyphs;
-  std::shared_ptr<Texture2D> _atlas;
+  mutable std::shared_ptr<Texture2D> _atlas;
   int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
 };
 

@@ -54,27 +54,67 @@ void FrameDamage::Commit() {
   _valid = true;
 }
 
+uint64_t FrameDamage::Identify(const Trace& t, std::unordered_map<uint64_t, uint32_t>& seen) {
+  uint64_t id = t.key ? HashValues(HASH_SEED, t.key) : HashValues(HASH_SEED, t.hash, t.rect);
+  uint32_t occurrence = seen[id]++;
+  return HashValues(id, occurrence);
+}
+
 EFrameDamage FrameDamage::Finish(RectInt* region) {
   const std::vector<Trace>& now = _current;
   const std::vector<Trace>& before = _previous;
   if (!_valid) return EFrameDamage::Whole;
-  // Equal heads and tails are unchanged; everything between them, before and now, is damage.
+  // Equal heads and tails are unchanged.
   size_t n = std::min(before.size(), now.size());
   size_t head = 0;
   while (head < n && before[head] == now[head]) ++head;
   size_t tail = 0;
   while (tail < n - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+  const size_t beforeEnd = before.size() - tail, nowEnd = now.size() - tail;
   int x0 = _width, y0 = _height, x1 = 0, y1 = 0;
-  auto grow = [&](const std::vector<Trace>& list) {
-    for (size_t i = head; i + tail < list.size(); ++i) {
-      const RectInt& r = list[i].rect;
-      if (r.width <= 0 || r.height <= 0) continue;
-      x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
-      x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
-    }
+  auto grow = [&](const RectInt& r) {
+    if (r.width <= 0 || r.height <= 0) return;
+    x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
   };
-  grow(before);
-  grow(now);
+  // Between them, each trace is matched with the same thing's trace of the last frame: what
+  // changed is damage where it was and where it is, what appeared or went where it is or was.
+  _index.clear();
+  _seen.clear();
+  for (size_t i = head; i < beforeEnd; ++i) _index.emplace(Identify(before[i], _seen), i);
+  _seen.clear();
+  _matched.assign(beforeEnd - head, false);
+  // A thing now drawn before one that it was drawn after (its last-frame place is below the
+  // highest seen so far) may cover it differently: both are damage.
+  bool ordered = false;
+  size_t highest = 0, highestNow = 0;
+  for (size_t j = head; j < nowEnd; ++j) {
+    const Trace& t = now[j];
+    auto it = _index.find(Identify(t, _seen));
+    if (it == _index.end() || _matched[it->second - head]) {
+      grow(t.rect);
+      continue;
+    }
+    size_t i = it->second;
+    _matched[i - head] = true;
+    const Trace& b = before[i];
+    if (b.hash != t.hash || !(b.rect == t.rect)) {
+      grow(b.rect);
+      grow(t.rect);
+    }
+    if (ordered && i < highest) {
+      grow(b.rect);
+      grow(t.rect);
+      grow(before[highest].rect);
+      grow(now[highestNow].rect);
+    } else {
+      ordered = true;
+      highest = i;
+      highestNow = j;
+    }
+  }
+  for (size_t i = head; i < beforeEnd; ++i)
+    if (!_matched[i - head]) grow(before[i].rect);
   x0 = std::max(x0, 0), y0 = std::max(y0, 0);
   x1 = std::min(x1, _width), y1 = std::min(y1, _height);
   if (x1 <= x0 || y1 <= y0) return EFrameDamage::None;

@@ -3,10 +3,13 @@
 // the render system traces each pass (its settings) and each thing it draws (a fingerprint
 // of its geometry, colour and texture, and the screen pixels it covers); the part of the
 // screen to draw again is the union of the rectangles of the traces that differ from the
-// previous frame's. Comparing the drawn result, rather than flagging every setter, means no
+// previous frame's: each trace is matched with the same thing's trace of that frame, so that
+// a hero idling at one end of an island and a boat sailing at the other redraw only
+// themselves, not everything drawn between them. Comparing the drawn result, rather than flagging every setter, means no
 // kind of change (transform, sprite, material, interface, camera, animation) can be missed.
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -55,7 +58,14 @@ class FrameDamage {
     RectInt rect;
     bool operator==(const Trace& o) const { return key == o.key && hash == o.hash && rect == o.rect; }
   };
+  // The identity of a trace among those of one frame: its key (or, without one, its content)
+  // and how many traces of that identity came before it. `seen` counts them.
+  static uint64_t Identify(const Trace& t, std::unordered_map<uint64_t, uint32_t>& seen);
   std::vector<Trace> _previous, _current;
+  // Scratch storage of Finish(), kept between frames.
+  std::unordered_map<uint64_t, size_t> _index;
+  std::unordered_map<uint64_t, uint32_t> _seen;
+  std::vector<bool> _matched;
   int _width = 0, _height = 0;
   bool _valid = false;
 };

@@ -4,6 +4,10 @@
 // audio stream that the mixer reads while it plays. Every buffer is made at open, so steady
 // decoding reuses them. The pictures pace the thread: it waits while their ring is full, and
 // sound that finds no room in its ring is dropped rather than held.
+//
+// The decoder lives in the optional module "ffmpeg_video" (engine/modules/ffmpeg_video, see
+// engine/core/optional_module.h), opened by the first Create(): its operations are virtual so
+// that the engine calls them without linking FFmpeg.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -27,8 +31,12 @@ struct VideoDecoder {
     double pts = 0;
   };
 
+  // A decoder from the module; none, with the reason, when the module is not available.
+  static std::unique_ptr<VideoDecoder> Create(std::string* error);
+
+  // Made by the module only (Create).
   VideoDecoder() = default;
-  ~VideoDecoder();
+  virtual ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
@@ -37,14 +45,14 @@ struct VideoDecoder {
 
   // Opens the file and starts the decode thread; its sound is made for the rate audioRate
   // (the mixer's output rate). False with the reason on failure.
-  bool Open(const std::string& path, bool loop, int audioRate, std::string* error);
-  void Close();
+  virtual bool Open(const std::string& path, bool loop, int audioRate, std::string* error);
+  virtual void Close();
 
   // The oldest decoded frame, or none; Pop() releases it for reuse.
-  const Frame* Peek();
-  void Pop();
+  virtual const Frame* Peek();
+  virtual void Pop();
   // Drops queued frames and decodes again from the start.
-  void Restart();
+  virtual void Restart();
 
   int width = 0;
   int height = 0;

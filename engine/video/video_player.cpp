@@ -31,8 +31,8 @@ void VideoPlayer::Prepare() {
     _error = "no video file given";
     return;
   }
-  auto decoder = std::make_unique<VideoDecoder>();
-  if (!decoder->Open(path, isLooping, AudioMixerEngine::Instance().outputFrequency(), &_error)) {
+  auto decoder = VideoDecoder::Create(&_error);
+  if (!decoder || !decoder->Open(path, isLooping, AudioMixerEngine::Instance().outputFrequency(), &_error)) {
     Log::Warning("VideoPlayer: " + _error);
     return;
   }

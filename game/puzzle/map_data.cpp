@@ -257,6 +257,9 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
       candidates.emplace_back(x, y);
     }
   if (candidates.empty()) return;
+  // Every tile's colliders stay where they are while the props are laid.
+  for (auto& t : levelData)
+    if (tile::Ground* g = t ? t->AsGround() : nullptr) g->CacheColliderBounds();
   // The shuffle is seeded from the shared generator, which the level's names seeded, so a level
   // is always decorated the same way; reading the state without drawing leaves every later
   // draw as it was.
@@ -275,6 +278,8 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
     }
   }
   for (Vector2Int c : candidates) GetGround(c)->SpawnParticles();
+  for (auto& t : levelData)
+    if (tile::Ground* g = t ? t->AsGround() : nullptr) g->DropColliderBounds();
 }
 
 void MapData::RimWater(data::WorldSettings& settings) {

@@ -174,9 +174,24 @@ bool Ground::isOverlappingParticle(const Vector2& localPosition, float size, con
   return false;
 }
 
+void Ground::CacheColliderBounds() {
+  _noFixBounds.clear();
+  for (const auto& c : _noFix) _noFixBounds.push_back(c ? c->bounds() : engine::Bounds());
+}
+
 bool Ground::isOverlappingParticleCollider(const Vector3& w, float size) const {
-  for (const auto& c : _noFix) {
+  const bool bounded = _noFixBounds.size() == _noFix.size();
+  for (size_t i = 0; i < _noFix.size(); ++i) {
+    const engine::Collider* c = _noFix[i].Get();
     if (!c) continue;
+    if (bounded) {
+      // The closest point lies in the collider's box: a place farther from that box than the
+      // test reaches cannot pass it (the margin covers rounding).
+      constexpr float MARGIN = 1e-3f;
+      const Vector3 lo = _noFixBounds[i].min(), hi = _noFixBounds[i].max();
+      float rx = size * 0.5f + MARGIN, rz = size * 0.25f + MARGIN;
+      if (w.x < lo.x - rx || w.x > hi.x + rx || w.z < lo.z - rz || w.z > hi.z + rz) continue;
+    }
     Vector3 p = c->ClosestPoint(w);
     if (std::fabs(p.x - w.x) < size * 0.5f && std::fabs(p.z - w.z) < size * 0.25f) return true;
   }

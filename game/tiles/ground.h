@@ -71,6 +71,10 @@ class Ground : public ITile {
   void AddProps(int kind, const engine::Vector2& position);
   bool isOverlappingParticle(const engine::Vector2& localPosition, float size, const std::vector<data::Fx>& props) const;
   bool isOverlappingParticleCollider(const engine::Vector3& worldPosition, float size) const;
+  // While props are laid (MapData::ApplyProps): the world boxes of the tile's colliders, so
+  // that the exact test above runs only for places near one of them.
+  void CacheColliderBounds();
+  void DropColliderBounds() { _noFixBounds.clear(); }
   void SpawnParticles();
   void OverlapPathFx(const engine::Collider* collider, const Ground& from);
   void RemoveDependancie(const Ground& from);
@@ -93,6 +97,7 @@ class Ground : public ITile {
   std::vector<SpriteFx> _propsRenderer;
   bool _propsSpawned = false;
   std::vector<engine::Ref<engine::Collider>> _noFix;
+  std::vector<engine::Bounds> _noFixBounds;  // one per collider of _noFix, or none
   int _x = -1;
   int _y = -1;
   EOrientation _from = EOrientation::Center;

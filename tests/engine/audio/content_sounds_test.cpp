@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/audio/ogg_reader.h"
 
@@ -100,6 +103,24 @@ uint32_t OggCrc(const uint8_t* p, size_t n) {
   return crc;
 }
 
+// Makes the stream's last page claim billions of samples: the decoder takes the stream's length
+// from the last page's granule position. False when the bytes do not end in a whole page.
+bool ClaimBillionsOfSamples(std::vector<uint8_t>& bytes) {
+  size_t last = bytes.size() - 4;
+  while (last > 0 && std::memcmp(bytes.data() + last, "OggS", 4) != 0) --last;
+  if (last == 0) return false;
+  uint8_t* page = bytes.data() + last;
+  size_t pageSize = 27 + page[26];
+  for (int s = 0; s < page[26]; ++s) pageSize += page[27 + s];
+  if (last + pageSize != bytes.size()) return false;
+  const uint8_t granule[8] = {0x00, 0x00, 0x00, 0xF0, 0, 0, 0, 0};
+  std::memcpy(page + 6, granule, 8);
+  std::memset(page + 22, 0, 4);
+  uint32_t crc = OggCrc(page, pageSize);
+  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return true;
+}
+
 }  // namespace
 
 TEST_F(ContentSounds, AnOggFileWhoseLastPageClaimsBillionsOfSamplesIsStillRead) {
@@ -107,24 +128,43 @@ TEST_F(ContentSounds, AnOggFileWhoseLastPageClaimsBillionsOfSamplesIsStillRead) 
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   auto original = ReadOgg(bytes);
   ASSERT_TRUE(original);
-
-  // The decoder takes the stream's length from the last page's granule position.
-  size_t last = bytes.size() - 4;
-  while (last > 0 && std::memcmp(bytes.data() + last, "OggS", 4) != 0) --last;
-  ASSERT_GT(last, 0u);
-  uint8_t* page = bytes.data() + last;
-  size_t pageSize = 27 + page[26];
-  for (int s = 0; s < page[26]; ++s) pageSize += page[27 + s];
-  ASSERT_EQ(last + pageSize, bytes.size());
-  const uint8_t granule[8] = {0x00, 0x00, 0x00, 0xF0, 0, 0, 0, 0};
-  std::memcpy(page + 6, granule, 8);
-  std::memset(page + 22, 0, 4);
-  uint32_t crc = OggCrc(page, pageSize);
-  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  ASSERT_TRUE(ClaimBillionsOfSamples(bytes));
 
   std::string error;
   std::optional<AudioPcm> pcm;
   ASSERT_NO_THROW(pcm = ReadOgg(bytes, &error));
   ASSERT_TRUE(pcm) << error;
   EXPECT_NEAR(static_cast<double>(pcm->frames()), static_cast<double>(original->frames()), 48000.0);
+}
+
+TEST_F(ContentSounds, AnOggClipIsDecodedWhenFirstReadNotWhenLoaded) {
+  AudioClip* music = AudioClip::Load("sounds/music_world3");
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->decoded());
+  const int declared = music->samples();
+  const float length = music->length();
+  EXPECT_GT(declared, 30 * 48000);
+  ASSERT_NE(music->pcm(), nullptr);
+  EXPECT_TRUE(music->decoded());
+  EXPECT_EQ(music->pcm()->frames(), declared);
+  EXPECT_EQ(music->samples(), declared);
+  EXPECT_FLOAT_EQ(music->length(), length);
+}
+
+TEST_F(ContentSounds, AnOggFileWhoseLengthCannotBeTrustedIsDecodedAtOnce) {
+  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world2.ogg", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto original = ReadOgg(bytes);
+  ASSERT_TRUE(original);
+  ASSERT_TRUE(ClaimBillionsOfSamples(bytes));
+  auto path = std::filesystem::path(testing::TempDir()) / ("claims_billions_" + std::to_string(::getpid()) + ".ogg");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+
+  AudioClip* clip = AudioClip::LoadFile(path);
+  std::filesystem::remove(path);
+  ASSERT_NE(clip, nullptr);
+  // Its length is the decoded one, not the page's claim.
+  EXPECT_TRUE(clip->decoded());
+  EXPECT_NEAR(static_cast<double>(clip->samples()), static_cast<double>(original->frames()), 48000.0);
 }

@@ -96,6 +96,17 @@ TEST_F(FrameDamageTest, AFrameNotDrawnStaysInTheNextFramesDamage) {
   EXPECT_EQ(damage.Finish(&region), EFrameDamage::None);
 }
 
+TEST_F(FrameDamageTest, WhatIsDrawnBetweenTwoChangesIsNotDamage) {
+  // A and C change in place; B, drawn between them and elsewhere on screen, does not.
+  const std::vector<Item> first{{&A, 1, RectInt(0, 0, 10, 10)}, {&B, 2, RectInt(60, 60, 10, 10)},
+                                {&C, 3, RectInt(0, 20, 10, 10)}};
+  Draw(first);
+  Trace({{&A, 4, RectInt(0, 0, 10, 10)}, first[1], {&C, 5, RectInt(0, 20, 10, 10)}});
+  RectInt region;
+  ASSERT_EQ(damage.Finish(&region), EFrameDamage::Part);
+  EXPECT_EQ(region, RectInt(0, 0, 10, 30));
+}
+
 TEST(ProjectedBounds, CoversTheProjectedPointsWithAMarginInsideTheViewport) {
   // Pixels as world units: an orthographic projection of the viewport's own size.
   Matrix4x4 ortho = glm::ortho(0.0f, 100.0f, 0.0f, 80.0f, -1.0f, 1.0f);

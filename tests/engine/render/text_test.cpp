@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <string>
 
@@ -240,3 +242,24 @@ TEST_F(FontTest, ChineseTextDrawsTheCharactersItSharesWithJapaneseInItsOwnFont) 
 }
 
 }  // namespace
+
+TEST(FontFallbacks, AFallbackFileIsReadWhenACharacterFirstNeedsIt) {
+  const char* latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const char* hebrew = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
+  if (!std::filesystem::exists(latin) || !std::filesystem::exists(hebrew)) GTEST_SKIP() << "fonts not installed";
+  std::shared_ptr<Font> font = Font::Load(latin);
+  ASSERT_TRUE(font);
+  font->AddFallbackFile("/nonexistent/NoSuchFont.ttf");
+  font->AddFallbackFile(hebrew);
+  EXPECT_TRUE(font->HasGlyph(U'a'));
+  // Past the missing file, the Hebrew font has the letter; a character no font has stays blank.
+  EXPECT_TRUE(font->HasGlyph(U'\u05D0'));
+  EXPECT_FALSE(font->HasGlyph(U'\U0001F9A9'));
+  std::vector<GlyphQuad> quads;
+  TextSettings s;
+  s.fontSize = 24;
+  s.box = Rect(0, 0, 400, 100);
+  font->LayoutText("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc", s, &quads);
+  EXPECT_GE(quads.size(), 7u);  // the letters of both scripts
+  ASSERT_TRUE(font->atlas());
+}

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/optional_module.h"
 #include "engine/render/texture.h"
 #include "engine/video/video_player.h"
 #include "tests/support/engine_test.h"
@@ -153,3 +156,36 @@ TEST_F(VideoPlayerTest, FilesThatAreNotVideosFailWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a library whose file name contains `name` is mapped into this process.
+bool Mapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(VideoPlayerTest, FFmpegIsLoadedByTheFirstVideoNotAtLaunch) {
+  EXPECT_FALSE(Mapped("libavcodec"));
+  EXPECT_FALSE(Mapped("libcurl"));
+  auto* player = NewPlayer(SAMPLE);
+  player->Prepare();
+  ASSERT_TRUE(player->error().empty()) << player->error();
+  EXPECT_TRUE(engine::OptionalModule::Loaded("ffmpeg_video"));
+  EXPECT_TRUE(Mapped("libavcodec"));
+}
+
+TEST(OptionalModuleTest, AMissingModuleOrSymbolGivesNoneWithTheReason) {
+  std::string error;
+  EXPECT_EQ(engine::OptionalModule::Symbol("no_such_module", "Anything", &error), nullptr);
+  EXPECT_NE(error.find("libbrookmere_no_such_module.so"), std::string::npos) << error;
+  error.clear();
+  EXPECT_EQ(engine::OptionalModule::Symbol("ffmpeg_video", "NoSuchEntryPoint", &error), nullptr);
+  EXPECT_NE(error.find("NoSuchEntryPoint"), std::string::npos) << error;
+  EXPECT_NE(engine::OptionalModule::Symbol("ffmpeg_video", "BrookmereNewVideoDecoder", &error), nullptr) << error;
+}

@@ -1,3 +1,4 @@
+// Built as the optional module "ffmpeg_video": the only code that links FFmpeg for playback.
 #include "engine/video/video_decoder.h"
 
 #include "engine/audio/audio_stream.h"
@@ -270,5 +271,8 @@ void VideoDecoder::Run() {
     av_packet_unref(d.packet);
   }
 }
+
+// The module's entry point, called by VideoDecoder::Create (engine/video/video_decoder_module.cpp).
+extern "C" __attribute__((visibility("default"))) VideoDecoder* BrookmereNewVideoDecoder() { return new VideoDecoder(); }
 
 }  // namespace engine
