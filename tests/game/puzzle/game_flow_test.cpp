@@ -3,6 +3,8 @@
 // moves on to.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -158,6 +160,31 @@ class GameFlow : public PuzzleTest {
 
 const std::vector<bool> IDLE_CONTROLS = {true, true, true, false, false};
 const std::vector<bool> WALK_CONTROLS = {false, false, false, true, true};
+
+// Every load of the puzzle starts its world's ambiance loop; the loop ends with its scene, so
+// that reloads never pile ambiances (and their sound sources) up.
+TEST_F(GameFlow, TheAmbianceEndsWithItsSceneSoReloadsNeverPileUp) {
+  Catalogue({2});
+  bd::GlobalGameSettings::instance()->world(0)->worldSettings.Get()->ambiance = "sounds/ambiance_world2";
+  ASSERT_NE(engine::AudioClip::Load("sounds/ambiance_world2"), nullptr);
+  auto ambiancesPlaying = [] {
+    int n = 0;
+    for (engine::AudioSource* s : engine::FindObjectsOfType<engine::AudioSource>())
+      if (s->gameObject().name == "AmbianceChannel" && s->isPlaying()) ++n;
+    return n;
+  };
+  for (int load = 0; load < 3; ++load) {
+    for (int i = 0; i < 60 * 10 && vardeno::tools::Transition::Instance()->loading(); ++i) Frames(1);
+    bm::PuzzleManager* old = pm;
+    bd::PuzzleSettings::SelectWorld(0);
+    bd::PuzzleSettings::SelectLevel(0, load % 2);
+    vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(bm::GAME_SCENE);
+    WaitForPuzzle(old);
+    ASSERT_NE(pm, old) << "load " << load;
+    Frames(2);
+    EXPECT_EQ(ambiancesPlaying(), 1) << "load " << load;
+  }
+}
 
 TEST_F(GameFlow, TheControlsActThroughTheirKeysAndShowWithTheState) {
   Catalogue({2});
