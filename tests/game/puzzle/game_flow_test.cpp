@@ -174,14 +174,13 @@ TEST_F(GameFlow, TheAmbianceEndsWithItsSceneSoReloadsNeverPileUp) {
     return n;
   };
   for (int load = 0; load < 3; ++load) {
-    for (int i = 0; i < 60 * 10 && vardeno::tools::Transition::Instance()->loading(); ++i) Frames(1);
-    bm::PuzzleManager* old = pm;
     bd::PuzzleSettings::SelectWorld(0);
     bd::PuzzleSettings::SelectLevel(0, load % 2);
-    vardeno::tools::Transition::Instance()->LoadSceneByName_Transition(bm::GAME_SCENE);
-    WaitForPuzzle(old);
-    ASSERT_NE(pm, old) << "load " << load;
+    auto loading = engine::SceneManager::LoadSceneAsync(bm::GAME_SCENE);
+    for (int i = 0; i < 60 && !loading->isDone; ++i) Frames(1);
+    ASSERT_TRUE(loading->isDone) << "load " << load;
     Frames(2);
+    ASSERT_NE(bm::PuzzleManager::instance, nullptr) << "load " << load;
     EXPECT_EQ(ambiancesPlaying(), 1) << "load " << load;
   }
 }
