@@ -8,12 +8,20 @@
 #include "engine/core/scene.h"
 #include "engine/input/monkey_input.h"
 #include "engine/render/screen.h"
+#include "game/progress/global_game_settings.h"
+#include "game/progress/puzzle_settings.h"
+#include "game/puzzle/game_scene.h"
 
 namespace brookmere::app {
 
 MonkeyRun::MonkeyRun(uint32_t seed, int frames) : _seed(seed), _frames(frames) {
   for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
     _scenes.push_back(engine::SceneManager::GetSceneNameByBuildIndex(i));
+  namespace data = vardeno::brookmere::data;
+  if (const data::GlobalGameSettings* catalogue = data::GlobalGameSettings::instance())
+    for (int32_t w = 0; w < catalogue->worldCount(); ++w)
+      if (const data::WorldConfiguration* world = catalogue->world(w))
+        for (size_t l = 0; l < world->levels.size(); ++l) _tour.emplace_back(w, static_cast<int32_t>(l));
 }
 
 void MonkeyRun::BeforeFrame(int frame) {
@@ -21,9 +29,19 @@ void MonkeyRun::BeforeFrame(int frame) {
     engine::Vector2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
     engine::MonkeyInput(_seed, _frames, screen).Play();
   }
-  // The game's start scene is being loaded at frame 0.
-  if (_scenes.empty() || frame == 0 || frame % FRAMES_PER_SCENE != 0) return;
-  size_t next = static_cast<size_t>(frame / FRAMES_PER_SCENE) % _scenes.size();
+  // The game's start scene is being loaded at frame 0; the tour starts after it.
+  const int tourFrames = static_cast<int>(_tour.size()) * FRAMES_PER_LEVEL;
+  if (frame > 0 && frame <= tourFrames) {
+    if (frame % FRAMES_PER_LEVEL != 0) return;
+    const auto [world, level] = _tour[static_cast<size_t>(frame / FRAMES_PER_LEVEL - 1)];
+    vardeno::brookmere::data::PuzzleSettings::SelectWorld(world);
+    vardeno::brookmere::data::PuzzleSettings::SelectLevel(world, level);
+    engine::SceneManager::LoadSceneAsync(vardeno::brookmere::GAME_SCENE);
+    return;
+  }
+  const int played = frame - tourFrames;
+  if (_scenes.empty() || played <= 0 || played % FRAMES_PER_SCENE != 0) return;
+  size_t next = static_cast<size_t>(played / FRAMES_PER_SCENE) % _scenes.size();
   if (next == 0) {
     _roundEnds.push_back({engine::HeapBytesInUse(), engine::ResidentBytes()});
     ++_round;

@@ -1,12 +1,15 @@
 #pragma once
 // A monkey run (--monkey SEED): random taps, drags and keys over every scene of the game in
 // turn, for a set number of frames, with the process's memory sampled after each round of
-// scenes. Once every scene has been seen twice (the warm-up: caches filled, pools grown), the
-// heap the game holds must not grow by 1 % or more; the resident size is reported beside it
-// (it also moves with the pages the allocator keeps).
+// scenes. The warm-up first opens every level of the catalogue for a moment (the art of each
+// world and key shape is loaded and kept once it is first seen, and random play would reach
+// the last of it only by chance, late), then plays every scene twice (caches filled, pools
+// grown); after it the heap the game holds must not grow by 1 % or more. The resident size is
+// reported beside it (it also moves with the pages the allocator keeps).
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brookmere::app {
@@ -16,11 +19,13 @@ class MonkeyRun {
   // Frames each scene is played before the next one is loaded (half a minute of play).
   static constexpr int FRAMES_PER_SCENE = 1800;
   static constexpr int WARM_UP_ROUNDS = 2;
+  // Frames each level is shown during the tour that opens the warm-up.
+  static constexpr int FRAMES_PER_LEVEL = 20;
   static constexpr double MAX_GROWTH = 0.01;
 
   MonkeyRun(uint32_t seed, int frames);
-  // Runs before every frame: starts the input at frame 0, loads the next scene and samples
-  // memory when a scene's time is up.
+  // Runs before every frame: starts the input at frame 0, opens the next level of the tour,
+  // then loads the next scene and samples memory when a scene's time is up.
   void BeforeFrame(int frame);
   // Prints the report to stdout; 0, or 1 when memory grew too much after the warm-up (or the
   // run was too short to tell).
@@ -28,6 +33,8 @@ class MonkeyRun {
 
  private:
   std::vector<std::string> _scenes;
+  // The levels of the tour, as (world, level) ids.
+  std::vector<std::pair<int32_t, int32_t>> _tour;
   uint32_t _seed;
   int _frames;
   int _round = 0;

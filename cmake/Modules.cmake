@@ -15,12 +15,37 @@ target_compile_definitions(bm_options INTERFACE
   BM_DATA_FROM_BIN="${BM_DATA_FROM_BIN}"
   GLM_FORCE_XYZW_ONLY=1)
 
+# The standard and third-party headers that nearly every file pulls in, compiled once into
+# one precompiled header that the libraries, tests and benchmarks reuse. -DBM_PCH=OFF builds
+# without it (which also shows a file that forgets an include it uses). No header here may
+# bring in std::string: g++ 12 then reports its own string code (inlined from the precompiled
+# header) as out of bounds, a false -Warray-bounds that would fail the -Werror build.
+option(BM_PCH "Precompile the most used standard and third-party headers" ON)
+if(BM_PCH)
+  # SDL2's flags define _REENTRANT (no effect on today's glibc); every file defines it too, as
+  # a precompiled header serves only files with the same macros.
+  target_compile_definitions(bm_options INTERFACE _REENTRANT)
+  add_library(bm_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(bm_pch PRIVATE bm_options glm::glm)
+  target_precompile_headers(bm_pch PRIVATE
+    <algorithm> <cmath> <cstdint> <functional> <map> <optional> <unordered_map> <vector>
+    <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+endif()
+
+# bm_precompiled(NAME): NAME's C++ files start from the shared precompiled header.
+function(bm_precompiled name)
+  if(BM_PCH)
+    target_precompile_headers(${name} REUSE_FROM bm_pch)
+  endif()
+endfunction()
+
 # bm_module(NAME DIR [DEPS...]): a static library of every .cpp under DIR.
 function(bm_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC bm_options ${ARGN})
+    bm_precompiled(${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE bm_options ${ARGN})
@@ -35,6 +60,7 @@ function(bm_test name dir)
   endif()
   add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE bm_options ${ARGN} GTest::gtest GTest::gmock)
+  bm_precompiled(${name})
   include(GoogleTest)
   # test_main.cpp sets the offscreen video and dummy audio drivers; the fixture gives each
   # test its own data folder, under a temporary folder of this build tree so that several
@@ -51,6 +77,7 @@ function(bm_bench name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE bm_options ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+  bm_precompiled(${name})
 endfunction()
 
 # bm_optional_module(NAME DIR [DEPS...]): the shared module libbrookmere_NAME.so of every .cpp

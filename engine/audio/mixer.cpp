@@ -28,7 +28,8 @@ AudioMixerEngine::AudioMixerEngine(int outputFrequency)
     : _frequency(outputFrequency > 0 ? outputFrequency : DEFAULT_FREQUENCY), _voices(MAX_VOICES), _groups(MAX_GROUPS) {
   _groups[MASTER].used = true;
   _groups[MASTER].name = "Master";
-  _events.reserve(256);
+  // The journal is bounded: taking its whole room now keeps the heap flat once sounds play.
+  _events.reserve(MAX_EVENTS);
 }
 
 int AudioMixerEngine::outputFrequency() const {

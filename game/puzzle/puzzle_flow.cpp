@@ -110,9 +110,20 @@ void PuzzleManager::StartSounds() {
       audioMusic = music;
     }
   }
+  StopAmbiance();
   if (!worldSettings->ambiance.empty())
-    tools::GlobalSoundEmmiter::PlaySound(engine::AudioClip::Load(worldSettings->ambiance), engine::Vector3(0, 0, 0), 1,
-                                         nullptr, true, nullptr, nullptr, AMBIANCE_SOURCE);
+    audioAmbiance = tools::GlobalSoundEmmiter::PlaySound(engine::AudioClip::Load(worldSettings->ambiance),
+                                                         engine::Vector3(0, 0, 0), 1, nullptr, true, nullptr, nullptr,
+                                                         AMBIANCE_SOURCE);
+}
+
+void PuzzleManager::StopAmbiance() {
+  // Clearing the loop flag ends the sound's release routine, which gives the source back.
+  if (engine::AudioSource* ambiance = audioAmbiance.Get()) {
+    ambiance->Stop();
+    ambiance->loop = false;
+  }
+  audioAmbiance = nullptr;
 }
 
 void PuzzleManager::PlaceSurroundingIslands() {

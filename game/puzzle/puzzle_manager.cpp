@@ -156,6 +156,7 @@ void PuzzleManager::SetUp() {
 }
 
 void PuzzleManager::OnDestroy() {
+  StopAmbiance();
   if (instance == this) instance = nullptr;
   if (tile::ITilePuzzle::current == this) tile::ITilePuzzle::current = nullptr;
   _map.reset();

@@ -97,6 +97,8 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   bool tutorialRunning() const { return _tutorial; }
   // The music, kept alive across the puzzle's reloads.
   static inline engine::Ref<engine::AudioSource> audioMusic;
+  // This scene's ambiance loop: it ends with the scene (each load starts a new one).
+  engine::Ref<engine::AudioSource> audioAmbiance;
 
   // Drawing.
   engine::Ref<engine::GameObject> cursor;
@@ -232,6 +234,8 @@ class PuzzleManager : public engine::Component, public tile::ITilePuzzle {
   bool TakeSelection();
   void SetUp();
   void StartSounds();
+  // Runs when the controller is destroyed: the ambiance loop stops and its source goes back.
+  void StopAmbiance();
   // Decoration: up to five of the world's islands around the level's island.
   void PlaceSurroundingIslands();
   // A walk starts: a showing mole leaves and no other comes until the next reset.

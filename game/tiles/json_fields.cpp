@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 
 namespace vardeno::brookmere::data {

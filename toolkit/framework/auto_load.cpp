@@ -1,5 +1,7 @@
 #include "toolkit/framework/auto_load.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vardeno::tools {
 
 void AutoLoad::ReadData(const nlohmann::json& data) {

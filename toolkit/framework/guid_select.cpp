@@ -1,5 +1,7 @@
 #include "toolkit/framework/guid_select.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vardeno::tools {
 
 void GUIDs::ReadData(const nlohmann::json& data) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "toolkit/framework/interaction_controller.h"
 
 namespace vardeno::tools {

@@ -1,5 +1,7 @@
 #include "toolkit/framework/scriptable_override.h"
 
+#include <nlohmann/json.hpp>
+
 #include "toolkit/framework/engine_reset.h"
 
 namespace vardeno::tools {
@@ -11,6 +13,13 @@ std::map<std::type_index, std::vector<engine::Ref<ScriptableOverrideBase>>>& Scr
     return c;
   }();
   return *cache;
+}
+
+void ScriptableOverrideBase::ReadShared(const nlohmann::json& data, bool& isDefault, std::string& guid,
+                                        std::string& id) {
+  isDefault = data.value("IsDefault", false);
+  guid = data.value("GUID", std::string());
+  id = data.value("id", std::string());
 }
 
 }  // namespace vardeno::tools

@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/resources.h"
 #include "toolkit/framework/guid.h"
@@ -21,6 +21,8 @@ class ScriptableOverrideBase : public engine::Asset {
  protected:
   // Loaded assets per family.
   static std::map<std::type_index, std::vector<engine::Ref<ScriptableOverrideBase>>>& Cache();
+  // Reads the fields every family shares: "IsDefault", "GUID" and "id".
+  static void ReadShared(const nlohmann::json& data, bool& isDefault, std::string& guid, std::string& id);
 };
 
 template <class T>
@@ -41,9 +43,7 @@ class ScriptableOverride : public ScriptableOverrideBase {
 
   // Reads "IsDefault", "GUID" and "id", then the family's own fields.
   void Read(const nlohmann::json& data) final {
-    _isDefault = data.value("IsDefault", false);
-    _guid = data.value("GUID", std::string());
-    id = data.value("id", std::string());
+    ReadShared(data, _isDefault, _guid, id);
     ReadData(data);
   }
 

@@ -2,7 +2,7 @@
 // The grown-ups' area's addresses: the support mail, the web pages and the store pages.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/resources.h"
 
@@ -22,20 +22,7 @@ class GrownUpsSettings : public engine::Asset {
   // The shipped settings, or empty ones when the file is missing.
   static const GrownUpsSettings& Get();
 
-  void Read(const nlohmann::json& data) override {
-    supportEmail = data.value("supportEmail", "");
-    websiteUrl = data.value("websiteUrl", "");
-    privacyUrl = data.value("privacyUrl", "");
-    googleLink = data.value("googleLink", "");
-    appleLink = data.value("appleLink", "");
-    useRateMe = data.value("useRateMe", true);
-  }
+  void Read(const nlohmann::json& data) override;
 };
-
-inline const GrownUpsSettings& GrownUpsSettings::Get() {
-  if (auto* s = engine::Resources::Load<GrownUpsSettings>(RESOURCE_PATH)) return *s;
-  static const GrownUpsSettings empty;
-  return empty;
-}
 
 }  // namespace vardeno::tools

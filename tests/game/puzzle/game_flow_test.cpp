@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
@@ -167,6 +168,30 @@ class GameFlow : public PuzzleTest {
 
 const std::vector<bool> IDLE_CONTROLS = {true, true, true, false, false};
 const std::vector<bool> WALK_CONTROLS = {false, false, false, true, true};
+
+// Every load of the puzzle starts its world's ambiance loop; the loop ends with its scene, so
+// that reloads never pile ambiances (and their sound sources) up.
+TEST_F(GameFlow, TheAmbianceEndsWithItsSceneSoReloadsNeverPileUp) {
+  Catalogue({2});
+  bd::GlobalGameSettings::instance()->world(0)->worldSettings.Get()->ambiance = "sounds/ambiance_world2";
+  ASSERT_NE(engine::AudioClip::Load("sounds/ambiance_world2"), nullptr);
+  auto ambiancesPlaying = [] {
+    int n = 0;
+    for (engine::AudioSource* s : engine::FindObjectsOfType<engine::AudioSource>())
+      if (s->gameObject().name == "AmbianceChannel" && s->isPlaying()) ++n;
+    return n;
+  };
+  for (int load = 0; load < 3; ++load) {
+    bd::PuzzleSettings::SelectWorld(0);
+    bd::PuzzleSettings::SelectLevel(0, load % 2);
+    auto loading = engine::SceneManager::LoadSceneAsync(bm::GAME_SCENE);
+    for (int i = 0; i < 60 && !loading->isDone; ++i) Frames(1);
+    ASSERT_TRUE(loading->isDone) << "load " << load;
+    Frames(2);
+    ASSERT_NE(bm::PuzzleManager::instance, nullptr) << "load " << load;
+    EXPECT_EQ(ambiancesPlaying(), 1) << "load " << load;
+  }
+}
 
 TEST_F(GameFlow, TheControlsActThroughTheirKeysAndShowWithTheState) {
   Catalogue({2});

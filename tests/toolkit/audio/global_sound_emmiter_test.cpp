@@ -5,6 +5,7 @@
 
 #include "tests/toolkit/support/audio_fixture.h"
 #include "toolkit/audio/global_sound_emmiter.h"
+#include "toolkit/audio/pooled_audio_manager.h"
 #include "toolkit/audio/source_pool.h"
 
 using namespace vardeno::tools;
@@ -40,6 +41,26 @@ TEST_F(GlobalSoundEmmiterTest, InitialisationPutsOneCopyOfEveryTemplateInItsStac
   EXPECT_TRUE(GlobalSoundEmmiter::IsSourceExisting("UIVoice"));
   EXPECT_FALSE(GlobalSoundEmmiter::IsSourceExisting("AudioPool"));  // the default is not a folder template
   EXPECT_EQ(m.gameObject().scene(), engine::SceneManager::PersistentScene());
+}
+
+// The twins start alike but for one point: the player framework's manager keeps its first
+// copy of the default template inactive, as every idle source is.
+TEST_F(GlobalSoundEmmiterTest, BothManagersStartWithOneCopyPerTemplateAndDifferOnlyInTheDefaultCopy) {
+  GlobalSoundEmmiter& global = Manager();
+  PooledAudioManager& twin = *PooledAudioManager::Instance();
+  for (const char* key : {"AudioPool", "UIVoice", "PositionedEffect", "MusicChannel", "AmbianceChannel"})
+    EXPECT_EQ(twin.IdleCount(key), 1u) << key;
+  EXPECT_TRUE(PooledAudioManager::IsSourceExisting("UIVoice"));
+  EXPECT_FALSE(PooledAudioManager::IsSourceExisting("AudioPool"));
+  EXPECT_EQ(twin.gameObject().scene(), engine::SceneManager::PersistentScene());
+  engine::Transform* globalDefault = global.transform().Find("AudioPool");
+  engine::Transform* twinDefault = twin.transform().Find("AudioPool");
+  ASSERT_NE(globalDefault, nullptr);
+  ASSERT_NE(twinDefault, nullptr);
+  EXPECT_TRUE(globalDefault->gameObject().activeSelf());
+  EXPECT_FALSE(twinDefault->gameObject().activeSelf());
+  EXPECT_TRUE(global.transform().Find("UIVoice")->gameObject().activeSelf());
+  EXPECT_TRUE(twin.transform().Find("UIVoice")->gameObject().activeSelf());
 }
 
 TEST_F(GlobalSoundEmmiterTest, TwoOverlappingSoundsUseTwoSourcesAndBothComeBack) {

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/engine_test.h"
 #include "tests/toolkit/support/resource_root.h"
 #include "toolkit/framework/auto_load.h"
