@@ -26,6 +26,9 @@ using engine::Vector2;
 
 namespace {
 
+// The frame in which the running puzzle last changed its state (see the home button).
+int64_t stateChangedFrame = -1;
+
 void Show(engine::GameObject* g, bool shown) {
   if (g && g->activeSelf() != shown) g->SetActive(shown);
 }
@@ -290,13 +293,15 @@ UILink* BuildUILink(PuzzleManager* puzzle) {
     home->scene = MENU_SCENE;
     engine::Ref<PuzzleManager> owner(puzzle);
     // The Escape that closes the costume screen is not also a way out: a key that goes down
-    // in the frame the puzzle changed its state belongs to the puzzle.
-    auto changed = std::make_shared<int64_t>(-1);
-    puzzle->switchGameState.Add([changed](EGameState) { *changed = engine::Time::frameCount(); });
-    home->leaveKeyDown = [owner, changed] {
+    // in the frame the puzzle changed its state belongs to the puzzle. One puzzle runs at a
+    // time, so the frame is kept in one place, and the listener captures nothing: the state
+    // changes while a child draws, and a capturing listener would allocate at each of them.
+    puzzle->switchGameState.Add([](EGameState) { stateChangedFrame = engine::Time::frameCount(); });
+    home->leaveKeyDown = [owner] {
+      const int64_t changed = stateChangedFrame;
       PuzzleManager* p = owner.Get();
       if (!p || (p->gameState() != EGameState::Idle && p->gameState() != EGameState::Drawing)) return false;
-      if (!engine::Input::GetKeyDown(engine::EKeyCode::Escape) || *changed == engine::Time::frameCount()) return false;
+      if (!engine::Input::GetKeyDown(engine::EKeyCode::Escape) || changed == engine::Time::frameCount()) return false;
       return p->GetKeyDown(engine::EKeyCode::Escape);
     };
     home->onLeave = [owner] {
