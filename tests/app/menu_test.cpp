@@ -95,6 +95,22 @@ class MenuTest : public testsupport::EngineTest {
     EXPECT_NE(menu, nullptr);
     return menu;
   }
+  // From launch by keys alone: the worlds, World 1, its first level, the introduction skipped,
+  // up to the puzzle scene.
+  MainMenuUILink* ToTheFirstIslandByKeys() {
+    MainMenuUILink* menu = Launch();
+    EXPECT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
+    Key(EKeyCode::Return);
+    EXPECT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
+    Key(EKeyCode::Return);
+    EXPECT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
+    Key(EKeyCode::Return);
+    EXPECT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
+    Frames(30);
+    Key(EKeyCode::Space);
+    EXPECT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE; }));
+    return menu;
+  }
   static void Play(const ScriptedInput& s) {
     int id = s.Play();
     RunUntil([id] { return !ScriptedInput::IsPlaying(id); }, s.length() + 5);
@@ -423,17 +439,8 @@ TEST_F(MenuTest, KeysAloneGoFromTheTitleToALevelAndBack) {
 }
 
 TEST_F(MenuTest, ByKeysFromLaunchToAWonIslandAndBackToTheMenuWhichReadsTheSave) {
-  MainMenuUILink* menu = Launch();
-  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
-  Key(EKeyCode::Return);
-  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
-  Key(EKeyCode::Return);
-  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
-  Key(EKeyCode::Return);
-  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
-  Frames(30);
-  Key(EKeyCode::Space);
-  ASSERT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE; }));
+  MainMenuUILink* menu = ToTheFirstIslandByKeys();
+  ASSERT_EQ(ActiveScene(), MainMenuUILink::GAME_SCENE);
   auto* puzzle = FindObjectOfType<vardeno::brookmere::PuzzleManager>();
   ASSERT_NE(puzzle, nullptr);
   bool won = false;
@@ -759,17 +766,8 @@ TEST_F(MenuTest, PicturesOfTheViews) {
 TEST_F(MenuTest, DeletingTheProgressFromTheGrownUpsScreenRebuildsTheIslandsAsAtLaunch) {
   vardeno::brookmere::StartGrownUps();
   // Level 0 of World 1 won by keys, through the puzzle's own win.
-  MainMenuUILink* menu = Launch();
-  ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
-  Key(EKeyCode::Return);
-  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::World; }));
-  Key(EKeyCode::Return);
-  ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && menu->UI_Back->activeSelf(); }));
-  Key(EKeyCode::Return);
-  ASSERT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));
-  Frames(30);
-  Key(EKeyCode::Space);
-  ASSERT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE; }));
+  MainMenuUILink* menu = ToTheFirstIslandByKeys();
+  ASSERT_EQ(ActiveScene(), MainMenuUILink::GAME_SCENE);
   ScriptedInput walk;
   for (int i = 0; i < 5; ++i) walk.KeyPress(20 * i, EKeyCode::RightArrow);
   walk.KeyPress(120, EKeyCode::Space);

@@ -140,6 +140,18 @@ class GameFlow : public PuzzleTest {
   }
 
   // Two sets: the empty one and a pirate whose pieces are plain pictures.
+  // The level with a treasure, whose gift is a pirate hat, won by its walk: the gift panel
+  // opens. The interface, or none when the level did not start.
+  bm::UILink* WinTheGiftLevel() {
+    Costumes();
+    Catalogue({2}, TREASURE_LEVEL, {"pirate", bd::EPart::Head});
+    Launch(0, 0);
+    if (!pm) return nullptr;
+    bm::UILink* ui = pm->ui.Get();
+    Typed(TREASURE_WALK).Play();
+    RunUntil([&] { return ui->gift->gameObject().activeInHierarchy(); });
+    return ui;
+  }
   static void Costumes() {
     auto* settings = engine::Resources::CreateInstance<bd::CostumeSettings>();
     for (const char* name : {"default", "pirate"}) {
@@ -463,13 +475,8 @@ TEST_F(GameFlow, ALevelThatCannotBeImportedGoesBackToTheMenu) {
 }
 
 TEST_F(GameFlow, AWonGiftOpensAtItsThirdTapAndItsPieceGoesIntoTheInventory) {
-  Costumes();
-  Catalogue({2}, TREASURE_LEVEL, {"pirate", bd::EPart::Head});
-  Launch(0, 0);
-  ASSERT_NE(pm, nullptr);
-  bm::UILink* ui = pm->ui.Get();
-  Typed(TREASURE_WALK).Play();
-  RunUntil([&] { return ui->gift->gameObject().activeInHierarchy(); });
+  bm::UILink* ui = WinTheGiftLevel();
+  ASSERT_NE(ui, nullptr);
   ASSERT_TRUE(ui->gift->gameObject().activeInHierarchy()) << "the gift flies to the screen and the panel opens";
   EXPECT_FALSE(pm->uiWin->activeSelf()) << "the win panel waits for the gift";
   engine::Button* gift = ui->gift->GetComponent<engine::Button>();
@@ -492,13 +499,8 @@ TEST_F(GameFlow, AWonGiftOpensAtItsThirdTapAndItsPieceGoesIntoTheInventory) {
 }
 
 TEST_F(GameFlow, TheWaitingGiftShakesByItselfHarderOnATapAndStandsStillOnceOpen) {
-  Costumes();
-  Catalogue({2}, TREASURE_LEVEL, {"pirate", bd::EPart::Head});
-  Launch(0, 0);
-  ASSERT_NE(pm, nullptr);
-  bm::UILink* ui = pm->ui.Get();
-  Typed(TREASURE_WALK).Play();
-  RunUntil([&] { return ui->gift->gameObject().activeInHierarchy(); });
+  bm::UILink* ui = WinTheGiftLevel();
+  ASSERT_NE(ui, nullptr);
   ASSERT_TRUE(ui->gift->gameObject().activeInHierarchy());
   engine::Transform& gift = ui->gift->transform();
   auto tilt = [&] {
