@@ -371,9 +371,9 @@ void RenderSystem::BuildOverlayPass(const std::vector<OverlayQuad>& quads, int w
 namespace {
 
 // Seconds between two frames drawn for ambient motion alone. Each such frame costs nearly a
-// whole frame on a software rasteriser, so scenery moves at 4 frames a second, which keeps an
+// whole frame on a software rasteriser, so scenery moves at 3 frames a second, which keeps an
 // idle island below 5 % of a core there.
-constexpr double AMBIENT_INTERVAL = 0.25;
+constexpr double AMBIENT_INTERVAL = 1.0 / 3;
 
 // Whether to leave this frame undrawn because it changes only a small part of the screen that
 // has kept changing in place for a while (an idle loop): such frames are drawn at a fraction

@@ -144,20 +144,12 @@ void Character::OnEnable() { Characters().push_back(this); }
 void Character::OnDisable() { std::erase(Characters(), this); }
 
 void Character::LateUpdate() {
-  engine::Vector3 position = transform().position();
-  float x = position.x;
+  float x = transform().position().x;
   bool right = faceRight();
   if ((right && x < _lastX) || (!right && x > _lastX))
     Swap();
   else
     _lastX = x;
-  // Standing in an idle loop, the character is scenery: its breathing may show at a lower
-  // rate. Anything else it does (walking, winning, picking up) answers the player.
-  bool ambient = position == _lastPosition && cast::InIdleLoop(gameObject());
-  _lastPosition = position;
-  if (ambient == _ambient) return;
-  _ambient = ambient;
-  for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true)) r->ambient = ambient;
 }
 
 bool Character::OnMessage(std::string_view method, const engine::MessageArgs& args) {

@@ -79,8 +79,6 @@ class Character : public engine::Component {
  protected:
   void Swap();
   float _lastX = 0;
-  engine::Vector3 _lastPosition{};
-  bool _ambient = false;  // what its renderers were last marked
   engine::Vector3 _destination{0, 0, 0};
   std::vector<std::string> _preventSoundRepetition;
   engine::Ref<::vardeno::tools::SoundEmitter> _soundEmitter;

@@ -203,7 +203,7 @@ TEST_F(GlRenderTest, AmbientMotionAloneIsDrawnAtALowRate) {
     return drawn;
   };
   int alone = drawnOf(120, false);  // two seconds
-  EXPECT_GE(alone, 6);
+  EXPECT_GE(alone, 4);
   EXPECT_LE(alone, 10);
   EXPECT_EQ(drawnOf(30, true), 30);
   // What was held back is drawn with the next frame drawn: the screen ends where it should.
