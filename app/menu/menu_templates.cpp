@@ -13,6 +13,7 @@
 #include "engine/render/sorting_group.h"
 #include "game/progress/main_menu_ui_link.h"
 #include "game/progress/ui_island.h"
+#include "game/tiles/ambient_while_idle.h"
 #include "game/tiles/templates/template_parts.h"
 
 namespace brookmere::app {
@@ -53,6 +54,7 @@ GameObject* IslandBody(GameObject* root, float width, float depth) {
   animator->SetController(engine::Resources::Load<engine::AnimatorController>("Animations/Menu/Island"));
   // A finished world keeps its dance while the level view hides it.
   animator->keepAnimatorStateOnDisable = true;
+  root->AddComponent<vardeno::brookmere::AmbientWhileIdle>();  // its bobbing is scenery; a tap's wobble is not
   parts::AddBox(root, {0, -0.2f, 0}, {width, 0.9f, depth});
   GameObject* body = parts::Child(root, "Body");
   GameObject* s = parts::Child(body, "Surf", {0, -0.6f, 0});

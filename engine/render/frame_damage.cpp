@@ -47,7 +47,9 @@ void FrameDamage::BeginFrame(int screenWidth, int screenHeight) {
   _current.clear();
 }
 
-void FrameDamage::Add(const void* key, uint64_t hash, const RectInt& rect) { _current.push_back({key, hash, rect}); }
+void FrameDamage::Add(const void* key, uint64_t hash, const RectInt& rect, bool ambient) {
+  _current.push_back({key, hash, rect, ambient});
+}
 
 void FrameDamage::Commit() {
   std::swap(_previous, _current);
@@ -60,9 +62,11 @@ uint64_t FrameDamage::Identify(const Trace& t, std::unordered_map<uint64_t, uint
   return HashValues(id, occurrence);
 }
 
-EFrameDamage FrameDamage::Finish(RectInt* region) {
+EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly) {
   const std::vector<Trace>& now = _current;
   const std::vector<Trace>& before = _previous;
+  bool onlyAmbient = true;
+  if (ambientOnly) *ambientOnly = false;
   if (!_valid) return EFrameDamage::Whole;
   // Equal heads and tails are unchanged.
   size_t n = std::min(before.size(), now.size());
@@ -93,6 +97,7 @@ EFrameDamage FrameDamage::Finish(RectInt* region) {
     auto it = _index.find(Identify(t, _seen));
     if (it == _index.end() || _matched[it->second - head]) {
       grow(t.rect);
+      onlyAmbient = false;
       continue;
     }
     size_t i = it->second;
@@ -101,12 +106,16 @@ EFrameDamage FrameDamage::Finish(RectInt* region) {
     if (b.hash != t.hash || !(b.rect == t.rect)) {
       grow(b.rect);
       grow(t.rect);
+      onlyAmbient = onlyAmbient && t.ambient && b.ambient;
     }
     if (ordered && i < highest) {
       grow(b.rect);
       grow(t.rect);
       grow(before[highest].rect);
       grow(now[highestNow].rect);
+      // Drawing order among ambient things (a boat passing behind a palm that bobs) changes
+      // with their motion.
+      onlyAmbient = onlyAmbient && t.ambient && before[highest].ambient;
     } else {
       ordered = true;
       highest = i;
@@ -114,10 +123,14 @@ EFrameDamage FrameDamage::Finish(RectInt* region) {
     }
   }
   for (size_t i = head; i < beforeEnd; ++i)
-    if (!_matched[i - head]) grow(before[i].rect);
+    if (!_matched[i - head]) {
+      grow(before[i].rect);
+      onlyAmbient = false;
+    }
   x0 = std::max(x0, 0), y0 = std::max(y0, 0);
   x1 = std::min(x1, _width), y1 = std::min(y1, _height);
   if (x1 <= x0 || y1 <= y0) return EFrameDamage::None;
+  if (ambientOnly) *ambientOnly = onlyAmbient;
   if (x0 == 0 && y0 == 0 && x1 == _width && y1 == _height) return EFrameDamage::Whole;
   *region = RectInt(x0, y0, x1 - x0, y1 - y0);
   return EFrameDamage::Part;

@@ -41,10 +41,13 @@ class FrameDamage {
   void BeginFrame(int screenWidth, int screenHeight);
   // `rect` is what the trace covers on screen (things drawn into a render texture may show
   // anywhere: pass the whole screen).
-  void Add(const void* key, uint64_t hash, const RectInt& rect);
+  // An `ambient` trace is one whose changes may be shown late.
+  void Add(const void* key, uint64_t hash, const RectInt& rect, bool ambient = false);
   // Compares this frame's traces with those of the last frame committed (drawn). With
-  // EFrameDamage::Part, `region` is the rectangle to draw again.
-  EFrameDamage Finish(RectInt* region);
+  // EFrameDamage::Part, `region` is the rectangle to draw again. `ambientOnly` (if given)
+  // tells whether every difference is in ambient traces (false when the frame is drawn whole
+  // for any other reason than such a difference).
+  EFrameDamage Finish(RectInt* region, bool* ambientOnly = nullptr);
   // This frame is drawn: the next one is compared with it. A frame left uncommitted is not
   // on screen, so its changes stay in the next frame's damage.
   void Commit();
@@ -56,6 +59,7 @@ class FrameDamage {
     const void* key;
     uint64_t hash;
     RectInt rect;
+    bool ambient;
     bool operator==(const Trace& o) const { return key == o.key && hash == o.hash && rect == o.rect; }
   };
   // The identity of a trace among those of one frame: its key (or, without one, its content)

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_damage.h"
 #include "engine/render/light.h"
@@ -34,6 +35,8 @@ struct SystemState {
   std::array<RectInt, 64> recent{};
   size_t recentCount = 0;
   int framesHeldBack = 0;
+  // When the last frame was drawn (unscaled time), for ambient motion's lower rate.
+  double lastDrawn = -1e9;
   // Working lists of a frame, kept between frames so that a steady frame allocates nothing.
   std::vector<DrawItem> items;
   std::vector<WorldQuad> quads;
@@ -86,7 +89,7 @@ void TracePass(FrameDamage& damage, const Camera& camera, const RenderPass& pass
 // Traces what one renderer (or overlay quad) added to the pass from firstVertex and
 // firstCommand on, with what it samples. Things drawn into a render texture may show anywhere.
 void TraceItem(FrameDamage& damage, const RenderPass& pass, size_t firstVertex, size_t firstCommand, const void* key,
-               uint64_t h) {
+               uint64_t h, bool ambient = false) {
   size_t vertices = pass.streamVertices.size() - firstVertex;
   h = HashBytes(pass.streamVertices.data() + firstVertex, vertices * sizeof(StreamVertex), h);
   Matrix4x4 viewProj = pass.projection * pass.view;
@@ -105,7 +108,7 @@ void TraceItem(FrameDamage& damage, const RenderPass& pass, size_t firstVertex, 
     rect = ProjectedBounds(corners, 8, sizeof(Vector3), viewProj, pass.viewport);
   }
   if (pass.target) rect = WholeScreen();
-  damage.Add(key, h, rect);
+  damage.Add(key, h, rect, ambient);
 }
 
 // One interface quad, clipped to its rectangle, joined to the previous command when it can be.
@@ -336,7 +339,7 @@ void RenderSystem::BuildCameraPass(const Camera& camera, RenderPass* pass) {
       uint64_t h = HashValues(HASH_SEED, item.material, item.material->shader(), item.material->color());
       if (auto* sr = dynamic_cast<SpriteRenderer*>(item.renderer)) h = HashTexture(sr->sprite->texture().get(), h);
       else if (!dynamic_cast<MeshRenderer*>(item.renderer)) h = HashTexture(item.renderer->quadTexture(), h);
-      TraceItem(*tracing, *pass, firstVertex, firstCommand, item.renderer, h);
+      TraceItem(*tracing, *pass, firstVertex, firstCommand, item.renderer, h, item.renderer->ambient);
     }
   }
 }
@@ -366,6 +369,11 @@ void RenderSystem::BuildOverlayPass(const std::vector<OverlayQuad>& quads, int w
 }
 
 namespace {
+
+// Seconds between two frames drawn for ambient motion alone. Each such frame costs nearly a
+// whole frame on a software rasteriser, so scenery moves at 3 frames a second, which keeps an
+// idle island below 5 % of a core there.
+constexpr double AMBIENT_INTERVAL = 1.0 / 3;
 
 // Whether to leave this frame undrawn because it changes only a small part of the screen that
 // has kept changing in place for a while (an idle loop): such frames are drawn at a fraction
@@ -444,8 +452,13 @@ void RenderSystem::RenderFrame() {
   s.tracing = nullptr;
 
   RectInt region;
-  EFrameDamage damage = s.onlyChanges ? s.damage.Finish(&region) : EFrameDamage::Whole;
-  s.presentPending = damage != EFrameDamage::None && !HoldBack(s, damage, region, w, h);
+  bool ambientOnly = false;
+  EFrameDamage damage = s.onlyChanges ? s.damage.Finish(&region, &ambientOnly) : EFrameDamage::Whole;
+  const double now = Time::unscaledTime();
+  if (damage == EFrameDamage::None) s.presentPending = false;
+  else if (ambientOnly) s.presentPending = now - s.lastDrawn >= AMBIENT_INTERVAL;
+  else s.presentPending = !HoldBack(s, damage, region, w, h);
+  if (s.presentPending) s.lastDrawn = now;
   if (s.onlyChanges && s.presentPending) s.damage.Commit();
   if (s.presentPending) {
     dev.BeginFrame(w, h);

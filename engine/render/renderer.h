@@ -34,6 +34,10 @@ class Renderer : public Component {
   // Sorting of transparent things (sprites): by layer, then by order, then back to front.
   int sortingLayerID = 0;
   int sortingOrder = 0;
+  // Ambient motion (a boat bobbing, an idle loop, ripples): its changes alone may reach the
+  // screen at a low rate when only changes are redrawn; any other change is shown at once,
+  // and with it the ambient ones.
+  bool ambient = false;
   std::string sortingLayerName() const;
   // Unknown names log a warning and keep the current layer.
   void SetSortingLayerName(std::string_view name);

@@ -67,7 +67,10 @@ void SeaBoat::Start() {
   engine::GameObject* bob = parts::Child(&gameObject(), "Bob");
   engine::GameObject* picture = parts::SpriteChild(bob, "Sprite", ART, 0, {0, 0, 0}, 1.3f);
   _sprite = picture->GetComponent<engine::SpriteRenderer>();
-  if (engine::SpriteRenderer* s = _sprite.Get()) s->sortingOrder = SimpleSpriteOrderSettings::GetOrder(transform().position());
+  if (engine::SpriteRenderer* s = _sprite.Get()) {
+    s->sortingOrder = SimpleSpriteOrderSettings::GetOrder(transform().position());
+    s->ambient = true;  // scenery sailing by: it may move at a lower frame rate
+  }
 
   auto* waves = bob->AddComponent<tools::AnimationMinifiedController>();
   tools::AnimationMinifiedContainer c;

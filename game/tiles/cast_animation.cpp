@@ -44,6 +44,12 @@ float CurrentStateLength(const engine::GameObject& c) {
   engine::Animator* a = Of(c);
   return a ? a->GetCurrentAnimatorStateInfo(0).length : 0.0f;
 }
+bool InIdleLoop(const engine::GameObject& c) {
+  engine::Animator* a = Of(c);
+  if (!a || a->IsInTransition(0)) return false;
+  engine::AnimatorStateInfo state = a->GetCurrentAnimatorStateInfo(0);
+  return state.IsName("Idle") || state.IsName("IdleCarry");
+}
 void Rebind(engine::GameObject& c) {
   if (engine::Animator* a = Of(c)) a->Rebind();
 }

@@ -16,6 +16,8 @@ bool GetBool(const engine::GameObject& character, std::string_view name);
 // Whether the trigger is set and not yet consumed.
 bool IsTriggerSet(const engine::GameObject& character, std::string_view trigger);
 float CurrentStateLength(const engine::GameObject& character);
+// Whether the character stands in one of its idle loops ("Idle", "IdleCarry"), not leaving it.
+bool InIdleLoop(const engine::GameObject& character);
 // Every parameter back to its default, the controller back to its default state.
 void Rebind(engine::GameObject& character);
 // Plays every particle system on or under the object.

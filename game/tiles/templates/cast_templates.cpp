@@ -7,6 +7,7 @@
 #include "engine/core/resources.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/tiles/ambient_while_idle.h"
 #include "game/tiles/character.h"
 #include "game/tiles/friend_look.h"
 #include "game/tiles/templates/template_parts.h"
@@ -42,6 +43,7 @@ GameObject* BuildZunka() {
   GameObject* root = GameObject::Create("Zunka");
   root->AddComponent<engine::SortingGroup>();
   auto* hero = root->AddComponent<CharacterZunka>();
+  root->AddComponent<AmbientWhileIdle>();
   hero->size = 0.55f;
   AddAnimator(root, "Characters/Zunka_Controller");
   parts::Shadow(root, 0.5f, {0, FEET + 0.004f, 0});
@@ -74,6 +76,7 @@ GameObject* BuildFriend(const std::string& name, const std::string& art, const s
   GameObject* root = GameObject::Create(name);
   root->AddComponent<engine::SortingGroup>();
   auto* friendCharacter = root->AddComponent<Character>();
+  root->AddComponent<AmbientWhileIdle>();
   friendCharacter->size = 0.5f;
   AddAnimator(root, controller);
   parts::Shadow(root, 0.42f, {0, FEET + 0.004f, 0});

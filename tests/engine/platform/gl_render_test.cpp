@@ -181,6 +181,44 @@ TEST_F(GlRenderTest, ASmallLoopInPlaceIsDrawnLessOftenThanMotion) {
   RenderSystem::SetRedrawOnlyChanges(false);
 }
 
+// Ambient motion alone (scenery) reaches the screen a few times a second, even while it
+// travels; any other change is drawn at once, and the ambient motion with it.
+TEST_F(GlRenderTest, AmbientMotionAloneIsDrawnAtALowRate) {
+  MakeCamera();
+  SpriteRenderer* scenery = MakeSprite(Color(1, 1, 0), {0, 0, -1}, 0);
+  SpriteRenderer* answer = MakeSprite(Color(0, 1, 0), {0.5f, -0.5f, -1}, 1);
+  scenery->transform().SetLocalScale({0.2f, 0.2f, 1});
+  answer->transform().SetLocalScale({0.2f, 0.2f, 1});
+  scenery->ambient = true;
+  RenderSystem::SetRedrawOnlyChanges(true);
+  Frames(1);
+  auto drawnOf = [&](int frames, bool answerChanges) {
+    int drawn = 0;
+    for (int i = 0; i < frames; ++i) {
+      scenery->transform().SetPosition({-1.0f + i * 0.03f, 0.3f, -1});
+      if (answerChanges) answer->color = Color(0, 1, (i % 2) * 0.5f);
+      Frames(1);
+      drawn += RenderSystem::lastFrameDrawn() ? 1 : 0;
+    }
+    return drawn;
+  };
+  int alone = drawnOf(120, false);  // two seconds
+  EXPECT_GE(alone, 4);
+  EXPECT_LE(alone, 10);
+  EXPECT_EQ(drawnOf(30, true), 30);
+  // What was held back is drawn with the next frame drawn: the screen ends where it should.
+  scenery->transform().SetPosition({0.6f, 0.6f, -1});
+  Frames(1);
+  answer->color = Color(1, 0, 0);
+  Frames(1);
+  ASSERT_TRUE(RenderSystem::lastFrameDrawn());
+  Color32 yellow(255, 255, 0, 255);
+  EXPECT_EQ(ScreenPixel(W / 2 + static_cast<int>(0.6f * H / 2), H / 2 + static_cast<int>(0.6f * H / 2)), yellow);
+  scenery->ambient = false;
+  EXPECT_EQ(drawnOf(30, false), 30) << "no longer scenery: drawn every frame";
+  RenderSystem::SetRedrawOnlyChanges(false);
+}
+
 TEST_F(GlRenderTest, ScreenshotIsWhatTheWindowShowsTopRowFirst) {
   MakeCamera()->backgroundColor = Color(0, 0, 1, 0);  // transparent background still saves opaque
   Overlay::AddDrawer([] { Overlay::AddQuad(0, Rect(0, H - 10, 10, 10), Color(1, 0, 0)); });

@@ -107,6 +107,45 @@ TEST_F(FrameDamageTest, WhatIsDrawnBetweenTwoChangesIsNotDamage) {
   EXPECT_EQ(region, RectInt(0, 0, 10, 30));
 }
 
+// Only differences all in traces that are ambient in both frames make an ambient-only frame.
+TEST_F(FrameDamageTest, TellsAFrameWhoseOnlyChangesAreAmbient) {
+  struct Case {
+    const char* what;
+    std::vector<Item> next;
+    std::vector<const void*> ambientBefore, ambientNow;
+    bool ambientOnly;
+  };
+  const std::vector<Item> bMoved{scene[0], {&B, 9, RectInt(30, 25, 10, 10)}, scene[2]};
+  const Case cases[] = {
+      {"an ambient thing moved", bMoved, {&B}, {&B}, true},
+      {"an ambient thing and another moved", {scene[0], bMoved[1], {&C, 9, RectInt(50, 40, 10, 10)}}, {&B}, {&B},
+       false},
+      {"a thing that was not ambient moved", bMoved, {&A, &C}, {&A, &C}, false},
+      {"a thing moved as it became ambient", bMoved, {}, {&B}, false},
+      {"a thing appeared beside an ambient change", {scene[0], bMoved[1], scene[2], {&A, 7, RectInt(70, 5, 5, 5)}},
+       {&B}, {&A, &B}, false},
+      {"an ambient thing went", {scene[0], scene[2]}, {&B}, {&B}, false},
+  };
+  auto trace = [&](const std::vector<Item>& items, const std::vector<const void*>& ambient) {
+    damage.BeginFrame(W, H);
+    for (const Item& i : items)
+      damage.Add(i.key, i.hash, i.rect, std::find(ambient.begin(), ambient.end(), i.key) != ambient.end());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    damage.Invalidate();
+    trace(scene, c.ambientBefore);
+    bool ambientOnly = true;
+    RectInt region;
+    EXPECT_EQ(damage.Finish(&region, &ambientOnly), EFrameDamage::Whole);
+    EXPECT_FALSE(ambientOnly) << "a frame drawn whole for being the first";
+    damage.Commit();
+    trace(c.next, c.ambientNow);
+    ASSERT_EQ(damage.Finish(&region, &ambientOnly), EFrameDamage::Part);
+    EXPECT_EQ(ambientOnly, c.ambientOnly);
+  }
+}
+
 TEST(ProjectedBounds, CoversTheProjectedPointsWithAMarginInsideTheViewport) {
   // Pixels as world units: an orthographic projection of the viewport's own size.
   Matrix4x4 ortho = glm::ortho(0.0f, 100.0f, 0.0f, 80.0f, -1.0f, 1.0f);
