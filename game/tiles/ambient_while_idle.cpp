@@ -18,7 +18,9 @@ void AmbientWhileIdle::OnDisable() { Mark(false); }
 void AmbientWhileIdle::Mark(bool ambient) {
   if (ambient == _ambient) return;
   _ambient = ambient;
-  for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true)) r->ambient = ambient;
+  // A renderer under another marker nearer to it (a friend on a menu island) is that one's.
+  for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true))
+    if (r->GetComponentInParent<AmbientWhileIdle>(true) == this) r->ambient = ambient;
 }
 
 }  // namespace vardeno::brookmere

@@ -1,7 +1,8 @@
 #pragma once
-// Marks everything drawn under its object as ambient motion (engine::Renderer::ambient) while
-// the object's animator plays an idle loop and the object stands still: a hero breathing, a
-// menu island bobbing. Anything else it does answers the player and shows at once.
+// Marks everything drawn under its object, but not under a nearer marker, as ambient motion
+// (engine::Renderer::ambient) while the object's animator plays an idle loop and the object
+// stands still: a hero breathing, a menu island bobbing. Anything else it does answers the
+// player and shows at once.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 

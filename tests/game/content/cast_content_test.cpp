@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/tiles/ambient_while_idle.h"
 #include "game/tiles/character.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "game/tiles/templates/cast_templates.h"
@@ -180,6 +181,39 @@ TEST_F(CastContentTest, TheFriendFliesAndLandsBackToIdle) {
   animator->SetTrigger("Landing");
   Frames(60);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+}  // namespace
+
+namespace {
+
+// A friend standing on something that breathes too (a menu island): when the island settles
+// into its idle loop, the friend running on it still shows at once.
+TEST_F(CastContentTest, AFriendBusyOnAnIdleFigureIsNotTakenForScenery) {
+  GameObject* hero = Spawn("Characters/Zunka");
+  GameObject* friend_ = Spawn("SecondaryCharacters/Ecureuil");
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(friend_, nullptr);
+  ASSERT_NE(hero->GetComponent<vardeno::brookmere::AmbientWhileIdle>(), nullptr);
+  ASSERT_NE(friend_->GetComponent<vardeno::brookmere::AmbientWhileIdle>(), nullptr);
+  friend_->transform().SetParent(&hero->transform(), false);
+  auto ambient = [](GameObject* g) {
+    auto* r = g->GetComponentInChildren<engine::SpriteRenderer>();
+    return r && r->ambient;
+  };
+  Frames(30);
+  EXPECT_TRUE(ambient(hero));
+  EXPECT_TRUE(ambient(friend_)) << "both idle";
+
+  friend_->GetComponent<Animator>()->SetTrigger("Run");
+  for (int i = 0; i < 20; ++i) {  // the hero walks a little, then stands still again
+    hero->transform().Translate(engine::Vector3(0.01f, 0, 0));
+    Frames(1);
+  }
+  EXPECT_FALSE(ambient(friend_));
+  Frames(10);
+  EXPECT_TRUE(ambient(hero)) << "the hero breathes again";
+  EXPECT_FALSE(ambient(friend_)) << "the friend still runs";
 }
 
 }  // namespace
