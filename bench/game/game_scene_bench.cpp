@@ -24,6 +24,8 @@ namespace bm = vardeno::brookmere;
 using engine::EKeyCode;
 
 constexpr float DT = 1.0f / 60.0f;
+// Warm means every first time is over, the first mole's too: it shows at most 30 s in.
+constexpr int WARM_FRAMES = 60 * 35;
 
 // An open island with a closed door in a far corner: a walk along the bottom row is judged
 // and lost only at its end.
@@ -73,7 +75,7 @@ void Report(benchmark::State& state, uint64_t allocations, int64_t frames) {
 void BM_GameSceneIdle(benchmark::State& state) {
   bm::PuzzleManager* pm = StartScene();
   if (!pm) return state.SkipWithError("no puzzle");
-  engine::Engine::Instance().RunFrames(120, DT);
+  engine::Engine::Instance().RunFrames(WARM_FRAMES, DT);
   int64_t frames = 0;
   uint64_t before = benchsupport::AllocationCount();
   for (auto _ : state) {
@@ -95,7 +97,7 @@ void BM_GameSceneDrawing(benchmark::State& state) {
     for (int i = 0; i < 12; ++i) Press(EKeyCode::LeftArrow, frames);
   };
   int64_t frames = 0;
-  cycle(&frames);
+  while (frames < WARM_FRAMES) cycle(&frames);
   frames = 0;
   uint64_t before = benchsupport::AllocationCount();
   for (auto _ : state) cycle(&frames);
