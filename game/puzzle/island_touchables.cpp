@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/map_data.h"
 #include "game/tiles/ground.h"
+#include "game/tiles/puff.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "toolkit/audio/audio_banks.h"
 #include "toolkit/audio/sound_emitter.h"
@@ -43,25 +44,19 @@ engine::ParticleSystem* IslandTouchables::PuffTemplate() {
   if (engine::ParticleSystem* p = _puff.Get()) return p;
   engine::GameObject* t = engine::GameObject::Create("Prop Puff", &transform());
   t->SetActive(false);
-  auto* ps = t->AddComponent<engine::ParticleSystem>();
-  ps->main.loop = false;
-  ps->main.playOnAwake = false;
-  ps->main.duration = 1;
-  ps->main.startLifetime = engine::MinMaxCurve(0.45f, 0.7f);
-  ps->main.startSpeed = engine::MinMaxCurve(1.2f, 2.2f);
-  ps->main.startSize = engine::MinMaxCurve(0.14f, 0.24f);
-  ps->main.startRotation = engine::MinMaxCurve(0.0f, 90.0f);
-  ps->main.gravityModifier = 0.25f;
-  ps->main.simulationSpace = engine::EParticleSystemSimulationSpace::World;
-  ps->main.startColor = engine::MinMaxGradient(engine::Color(1, 0.97f, 0.7f, 1), engine::Color(1, 0.8f, 0.9f, 1));
-  ps->shape.shapeType = engine::EParticleSystemShapeType::Sphere;
-  ps->shape.radius = 0.05f;
+  PuffLook look;
+  look.lifetime = engine::MinMaxCurve(0.45f, 0.7f);
+  look.speed = engine::MinMaxCurve(1.2f, 2.2f);
+  look.size = engine::MinMaxCurve(0.14f, 0.24f);
+  look.gravity = 0.25f;
+  look.colourFrom = engine::Color(1, 0.97f, 0.7f, 1);
+  look.colourTo = engine::Color(1, 0.8f, 0.9f, 1);
+  look.radius = 0.05f;
   // Only the touch emits: the burst gives its count.
-  ps->emission.enabled = false;
-  ps->emission.SetBursts({engine::Burst(0, 9, 9)});
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.size = engine::MinMaxCurve(1.0f, engine::AnimationCurve::Linear(0, 1, 1, 0));
-  t->AddComponent<engine::ParticleSystemRenderer>()->sprite = art::GetSprite(PUFF_ART);
+  look.bursts = {engine::Burst(0, 9, 9)};
+  look.playsBursts = false;
+  look.art = PUFF_ART;
+  engine::ParticleSystem* ps = MakePuff(*t, look);
   _puff = ps;
   return ps;
 }

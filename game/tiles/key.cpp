@@ -7,6 +7,7 @@
 #include "game/tiles/tile_host.h"
 #include "game/tiles/character.h"
 #include "game/tiles/key_door_to_world_color.h"
+#include "game/tiles/puff.h"
 #include "game/tiles/sprite_order.h"
 #include "game/tiles/templates/art_sprites.h"
 #include "game/tiles/world_look.h"
@@ -94,29 +95,23 @@ engine::ParticleSystem* Door::Dust() {
   if (!_ground) return nullptr;
   engine::GameObject* t = engine::GameObject::Create("Door Dust", &_ground->transform());
   t->transform().SetLocalPosition({0, DOOR_HEIGHT, 0});
-  auto* ps = t->AddComponent<engine::ParticleSystem>();
-  ps->main.loop = false;
-  ps->main.playOnAwake = false;
-  ps->main.duration = DOOR_SINK_TIME;
-  ps->main.startLifetime = engine::MinMaxCurve(0.6f, 0.9f);
-  ps->main.startSpeed = engine::MinMaxCurve(0.8f, 1.5f);
-  ps->main.startSize = engine::MinMaxCurve(0.3f, 0.5f);
-  ps->main.startRotation = engine::MinMaxCurve(0.0f, 90.0f);
-  ps->main.gravityModifier = 0.15f;
-  ps->main.simulationSpace = engine::EParticleSystemSimulationSpace::World;
-  ps->main.startColor = engine::MinMaxGradient(engine::Color(1, 0.98f, 0.9f, 1), engine::Color(0.96f, 0.9f, 0.8f, 1));
+  PuffLook look;
+  look.duration = DOOR_SINK_TIME;
+  look.lifetime = engine::MinMaxCurve(0.6f, 0.9f);
+  look.speed = engine::MinMaxCurve(0.8f, 1.5f);
+  look.size = engine::MinMaxCurve(0.3f, 0.5f);
+  look.gravity = 0.15f;
+  look.colourFrom = engine::Color(1, 0.98f, 0.9f, 1);
+  look.colourTo = engine::Color(0.96f, 0.9f, 0.8f, 1);
   // Out from the door's rim on every side, so that the hero standing on it hides little.
-  ps->shape.shapeType = engine::EParticleSystemShapeType::Circle;
-  ps->shape.radius = 0.35f;
-  // Bursts only: one as the door starts down, a smaller one halfway.
-  ps->emission.rateOverTime = 0;
-  ps->emission.SetBursts({engine::Burst(0, 16, 16), engine::Burst(DOOR_SINK_TIME * 0.5f, 10, 10)});
-  ps->sizeOverLifetime.enabled = true;
-  ps->sizeOverLifetime.size = engine::MinMaxCurve(1.0f, engine::AnimationCurve::Linear(0, 1, 1, 0));
-  auto* renderer = t->AddComponent<engine::ParticleSystemRenderer>();
-  renderer->sprite = art::GetSprite(DUST_ART);
+  look.shape = engine::EParticleSystemShapeType::Circle;
+  look.radius = 0.35f;
+  // One burst as the door starts down, a smaller one halfway.
+  look.bursts = {engine::Burst(0, 16, 16), engine::Burst(DOOR_SINK_TIME * 0.5f, 10, 10)};
+  look.art = DUST_ART;
+  engine::ParticleSystem* ps = MakePuff(*t, look);
   // In front of the hero on the door.
-  renderer->sortingOrder = DUST_ORDER;
+  t->GetComponent<engine::ParticleSystemRenderer>()->sortingOrder = DUST_ORDER;
   _dust = ps;
   return ps;
 }

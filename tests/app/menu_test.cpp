@@ -111,6 +111,18 @@ class MenuTest : public testsupport::EngineTest {
     EXPECT_TRUE(RunUntil([] { return ActiveScene() == MainMenuUILink::GAME_SCENE; }));
     return menu;
   }
+  // The picture of child n on the home view.
+  static GameObject* ProfilePicture(MainMenuUILink* menu, int n) {
+    for (auto& c : menu->homeCanvas->children())
+      if (c->name == "Profile " + std::to_string(n)) return c.get();
+    return nullptr;
+  }
+  // The colour of an island's floor: its world's, or tinted when the island is locked.
+  static Color FloorColour(const GameObject* island) {
+    for (auto* r : island->GetComponentsInChildren<MeshRenderer>())
+      if (r->gameObject().CompareTag(MainMenuUILink::FLOOR_TAG)) return r->sharedMaterial()->color();
+    return Color::Clear();
+  }
   static void Play(const ScriptedInput& s) {
     int id = s.Play();
     RunUntil([id] { return !ScriptedInput::IsPlaying(id); }, s.length() + 5);
@@ -295,13 +307,8 @@ TEST_F(MenuTest, ATapOnAWorldShowsItsLevelsWithBadgesGiftsFriendsAndTheHero) {
   EXPECT_TRUE(level0->anchorGift->children().empty());
   EXPECT_TRUE(level0->anchorCharacter->children().empty());
   // Locked islands are tinted, open ones keep their colours.
-  auto floorColour = [](const GameObject* island) {
-    for (auto* r : island->GetComponentsInChildren<MeshRenderer>())
-      if (r->gameObject().CompareTag(MainMenuUILink::FLOOR_TAG)) return r->sharedMaterial()->color();
-    return Color::Clear();
-  };
-  EXPECT_EQ(floorColour(menu->levels()[2].Get()), world->worldSettings->floorColorCheckerboard_1);
-  EXPECT_FALSE(floorColour(menu->levels()[3].Get()) == world->worldSettings->floorColorCheckerboard_1);
+  EXPECT_EQ(FloorColour(menu->levels()[2].Get()), world->worldSettings->floorColorCheckerboard_1);
+  EXPECT_FALSE(FloorColour(menu->levels()[3].Get()) == world->worldSettings->floorColorCheckerboard_1);
 }
 
 TEST_F(MenuTest, AWorldAlwaysGetsTheSameIslandsAndLevelZeroNeverTheFirstTemplate) {
@@ -585,14 +592,9 @@ TEST_F(MenuTest, AChildTapsTheirPictureAndTheMenuOpensAgainWithTheirSave) {
   PlayerSave::SetLevelStatus(0, 0, EStatus::Complet);
   MainMenuUILink* menu = Launch();
   ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
-  auto picture = [&](int n) -> GameObject* {
-    for (auto& c : menu->homeCanvas->children())
-      if (c->name == "Profile " + std::to_string(n)) return c.get();
-    return nullptr;
-  };
   auto ringedPicture = [&]() -> std::string {
     for (int n = 1; n <= Profiles::PROFILE_COUNT; ++n)
-      if (GameObject* p = picture(n))
+      if (GameObject* p = ProfilePicture(menu, n))
         for (auto& c : p->children())
           if (c->name == "Chosen" && c->activeSelf()) return p->name;
     return "";
@@ -605,12 +607,12 @@ TEST_F(MenuTest, AChildTapsTheirPictureAndTheMenuOpensAgainWithTheirSave) {
       return !was.Get() && m && m->worldsShown();
     }, 1200);
   };
-  for (int n = 1; n <= Profiles::PROFILE_COUNT; ++n) ASSERT_NE(picture(n), nullptr) << n;
+  for (int n = 1; n <= Profiles::PROFILE_COUNT; ++n) ASSERT_NE(ProfilePicture(menu, n), nullptr) << n;
   EXPECT_EQ(ringedPicture(), "Profile 1");
   Frames(30);
   MaybeScreenshot("profiles");
 
-  Tap(Centre(picture(3)));
+  Tap(Centre(ProfilePicture(menu, 3)));
   EXPECT_EQ(Profiles::Selected(), 2);
   ASSERT_TRUE(OpenedAgain(menu));
   menu = FindObjectOfType<MainMenuUILink>();
@@ -624,11 +626,11 @@ TEST_F(MenuTest, AChildTapsTheirPictureAndTheMenuOpensAgainWithTheirSave) {
   // A tap while the curtain still opens changes nothing; once it is open, back to the first
   // child, whose progress is where it was.
   ASSERT_TRUE(vardeno::tools::Transition::Instance()->loading());
-  Tap(Centre(picture(1)));
+  Tap(Centre(ProfilePicture(menu, 1)));
   EXPECT_EQ(Profiles::Selected(), 2);
   ASSERT_TRUE(RunUntil([] { return !vardeno::tools::Transition::Instance()->loading(); }, 1200));
   MaybeScreenshot("profiles-third");
-  Tap(Centre(picture(1)));
+  Tap(Centre(ProfilePicture(menu, 1)));
   ASSERT_TRUE(OpenedAgain(menu));
   menu = FindObjectOfType<MainMenuUILink>();
   EXPECT_EQ(ringedPicture(), "Profile 1");
@@ -715,19 +717,14 @@ TEST_F(MenuTest, TheHomeViewFollowsProfilesAGrownUpDeleted) {
   using vardeno::brookmere::data::Profiles;
   MainMenuUILink* menu = Launch();
   ASSERT_TRUE(RunUntil([&] { return menu->worldsShown(); }));
-  auto picture = [&](int n) -> GameObject* {
-    for (auto& c : menu->homeCanvas->children())
-      if (c->name == "Profile " + std::to_string(n)) return c.get();
-    return nullptr;
-  };
-  ASSERT_NE(picture(3), nullptr);
-  const Vector2 secondPlace = Centre(picture(2));
+  ASSERT_NE(ProfilePicture(menu, 3), nullptr);
+  const Vector2 secondPlace = Centre(ProfilePicture(menu, 2));
   // The grown-ups' page deletes the second child (its taps and gate are tested with the page).
   ASSERT_TRUE(Profiles::Delete(1));
   Frames(2);
-  EXPECT_FALSE(picture(2)->activeSelf());
-  EXPECT_TRUE(picture(3)->activeSelf());
-  EXPECT_LT(glm::length(Centre(picture(3)) - secondPlace), 1.0f) << "the others close up";
+  EXPECT_FALSE(ProfilePicture(menu, 2)->activeSelf());
+  EXPECT_TRUE(ProfilePicture(menu, 3)->activeSelf());
+  EXPECT_LT(glm::length(Centre(ProfilePicture(menu, 3)) - secondPlace), 1.0f) << "the others close up";
 
   // The chosen child goes: the menu opens again with the first child left, and its save.
   Ref<MainMenuUILink> was(menu);
@@ -739,8 +736,8 @@ TEST_F(MenuTest, TheHomeViewFollowsProfilesAGrownUpDeleted) {
   menu = FindObjectOfType<MainMenuUILink>();
   EXPECT_EQ(Profiles::Selected(), 2);
   EXPECT_EQ(std::filesystem::path(PlayerSave::path()), Profiles::SaveFileOf(2));
-  EXPECT_FALSE(picture(1)->activeSelf());
-  EXPECT_TRUE(picture(3)->activeSelf());
+  EXPECT_FALSE(ProfilePicture(menu, 1)->activeSelf());
+  EXPECT_TRUE(ProfilePicture(menu, 3)->activeSelf());
 }
 
 TEST_F(MenuTest, PicturesOfTheViews) {
@@ -821,13 +818,8 @@ TEST_F(MenuTest, DeletingTheProgressFromTheGrownUpsScreenRebuildsTheIslandsAsAtL
   EXPECT_FALSE(menu->badges()[0]->activeInHierarchy());
   EXPECT_EQ(menu->badges()[1]->GetComponentInParent<UI_IslandLevel>(), menu->levels()[1]->GetComponent<UI_IslandLevel>());
   const auto* world = GlobalGameSettings::instance()->world(0);
-  auto floorColour = [](const GameObject* island) {
-    for (auto* r : island->GetComponentsInChildren<MeshRenderer>())
-      if (r->gameObject().CompareTag(MainMenuUILink::FLOOR_TAG)) return r->sharedMaterial()->color();
-    return Color::Clear();
-  };
-  EXPECT_EQ(floorColour(menu->levels()[0].Get()), world->worldSettings->floorColorCheckerboard_1);
-  EXPECT_FALSE(floorColour(menu->levels()[1].Get()) == world->worldSettings->floorColorCheckerboard_1);
+  EXPECT_EQ(FloorColour(menu->levels()[0].Get()), world->worldSettings->floorColorCheckerboard_1);
+  EXPECT_FALSE(FloorColour(menu->levels()[1].Get()) == world->worldSettings->floorColorCheckerboard_1);
   // The next level launched plays the introduction first again.
   Tap(OnScreen(menu->levels()[0].Get()));
   EXPECT_TRUE(RunUntil([] { return ActiveScene() == brookmere::app::INTRO_SCENE; }));

@@ -121,14 +121,21 @@ bool ClaimBillionsOfSamples(std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// A shipped sound's bytes, read whole (into original) and then made to claim billions of
+// samples on their last page.
+bool ShippedOggClaimingBillions(const char* name, std::vector<uint8_t>* bytes, std::optional<AudioPcm>* original) {
+  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/" + name + ".ogg", std::ios::binary);
+  bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  *original = ReadOgg(*bytes);
+  return original->has_value() && ClaimBillionsOfSamples(*bytes);
+}
+
 }  // namespace
 
 TEST_F(ContentSounds, AnOggFileWhoseLastPageClaimsBillionsOfSamplesIsStillRead) {
-  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world1.ogg", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto original = ReadOgg(bytes);
-  ASSERT_TRUE(original);
-  ASSERT_TRUE(ClaimBillionsOfSamples(bytes));
+  std::vector<uint8_t> bytes;
+  std::optional<AudioPcm> original;
+  ASSERT_TRUE(ShippedOggClaimingBillions("ambiance_world1", &bytes, &original));
 
   std::string error;
   std::optional<AudioPcm> pcm;
@@ -152,11 +159,9 @@ TEST_F(ContentSounds, AnOggClipIsDecodedWhenFirstReadNotWhenLoaded) {
 }
 
 TEST_F(ContentSounds, AnOggFileWhoseLengthCannotBeTrustedIsDecodedAtOnce) {
-  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world2.ogg", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto original = ReadOgg(bytes);
-  ASSERT_TRUE(original);
-  ASSERT_TRUE(ClaimBillionsOfSamples(bytes));
+  std::vector<uint8_t> bytes;
+  std::optional<AudioPcm> original;
+  ASSERT_TRUE(ShippedOggClaimingBillions("ambiance_world2", &bytes, &original));
   auto path = std::filesystem::path(testing::TempDir()) / ("claims_billions_" + std::to_string(::getpid()) + ".ogg");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<std::streamsize>(bytes.size()));
