@@ -70,7 +70,17 @@ AudioClip::AudioClip(std::string clipName, std::vector<uint8_t> ogg, const Audio
       _encoded(std::move(ogg)),
       _channels(header.channels),
       _frequency(header.frequency),
-      _frames(std::max<int64_t>(frames, 0)) {}
+      _frames(std::max<int64_t>(frames, 0)) {
+  if (_frequency > 0 && static_cast<double>(_frames) >= DECODE_AS_PLAYED_SECONDS * _frequency) {
+    auto pcm = std::make_shared<AudioPcm>();
+    pcm->channels = _channels;
+    pcm->frequency = _frequency;
+    pcm->ogg = std::make_shared<const std::vector<uint8_t>>(std::move(_encoded));
+    pcm->oggFrames = _frames;
+    _encoded = {};
+    _pcm = std::move(pcm);
+  }
+}
 
 const std::shared_ptr<const AudioPcm>& AudioClip::pcm() const {
   if (!_pcm && !_encoded.empty()) {
@@ -97,6 +107,20 @@ float AudioClip::length() const {
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
   const std::shared_ptr<const AudioPcm>& p = pcm();
   if (!p || p->stream || offsetSamples < 0 || offsetSamples > samples()) return false;
+  if (p->ogg) {
+    std::unique_ptr<OggDecoder> decoder = OggDecoder::Open(p->ogg);
+    if (!decoder || !decoder->Seek(offsetSamples)) return false;
+    const int channels = p->channels;
+    size_t done = 0;
+    while (done + static_cast<size_t>(channels) <= out.size()) {
+      int want = static_cast<int>(std::min<size_t>((out.size() - done) / static_cast<size_t>(channels), 1 << 16));
+      int got = decoder->Read(out.data() + done, want);
+      if (got <= 0) break;
+      done += static_cast<size_t>(got) * static_cast<size_t>(channels);
+    }
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), 0.0f);
+    return true;
+  }
   size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(p->channels);
   size_t count = std::min(out.size(), p->samples.size() - from);
   std::copy_n(p->samples.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());

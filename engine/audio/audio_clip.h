@@ -44,21 +44,29 @@ class AudioClip : public Object {
   int samples() const { return static_cast<int>(_frames); }
   int channels() const { return _channels; }
   int frequency() const { return _frequency; }
-  // Copies interleaved samples from frame offsetSamples on; false when out of range or streamed.
+  // Copies interleaved samples from frame offsetSamples on; false when out of range or when the
+  // clip arrives as it plays (a video's sound).
   bool GetData(std::span<float> out, int offsetSamples) const;
 
-  // The samples. A clip loaded from an Ogg Vorbis file is decoded here, when it is first
-  // played or read, not when it is loaded: a scene can name its music without waiting for it.
+  // Ogg Vorbis clips at least this long (music, ambiance) are never decoded whole: each voice
+  // decodes them as it plays.
+  static constexpr double DECODE_AS_PLAYED_SECONDS = 5.0;
+
+  // The samples. A short clip loaded from an Ogg Vorbis file is decoded here, when it is first
+  // played or read, not when it is loaded: a scene can name its sounds without waiting for them.
+  // A long one stays compressed (AudioPcm::ogg).
   const std::shared_ptr<const AudioPcm>& pcm() const;
-  bool decoded() const { return _pcm != nullptr; }
+  // Its samples are held in memory: false for a long Ogg clip, and for a short one not yet used.
+  bool decoded() const { return _pcm != nullptr && !_pcm->ogg; }
 
   AudioClip(std::string clipName, std::shared_ptr<const AudioPcm> pcm);
-  // A clip of Ogg Vorbis bytes, decoded on first use; `header` gives its channels, rate and
-  // length (its samples are not read).
+  // A clip of Ogg Vorbis bytes; `header` gives its channels, rate and length (its samples are
+  // not read).
   AudioClip(std::string clipName, std::vector<uint8_t> ogg, const AudioPcm& header, int64_t frames);
 
  private:
   mutable std::shared_ptr<const AudioPcm> _pcm;
+  // A short Ogg clip's bytes until it is decoded.
   mutable std::vector<uint8_t> _encoded;
   int _channels = 0;
   int _frequency = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/audio/ogg_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -19,6 +20,45 @@ constexpr float MAX_PITCH = 8.0f;
 float Finite(float value, float otherwise) { return std::isfinite(value) ? value : otherwise; }
 }  // namespace
 
+// A voice's decoder and a window of the frames it decoded last: [start, start + count).
+// The decoder always stands at start + count.
+struct AudioMixerEngine::Decoding {
+  static constexpr int WINDOW_FRAMES = 2048;
+  std::unique_ptr<OggDecoder> decoder;
+  std::vector<float> window;
+  int channels = 1;
+  int64_t start = 0;
+  int count = 0;
+  bool ended = false;
+
+  // Makes frames `first` and `first + 1` present as far as the stream has them; how many are
+  // (0, 1 or 2), with `at` pointing at the first.
+  int Frames(int64_t first, const float** at) {
+    if (first < start || first > start + count + WINDOW_FRAMES) {
+      count = 0;
+      start = first;
+      ended = !decoder->Seek(first);
+    }
+    while (first + 2 > start + count && !ended) {
+      // What lies before `first` is done with.
+      const int drop = static_cast<int>(std::min<int64_t>(first - start, count));
+      std::copy(window.begin() + static_cast<std::ptrdiff_t>(drop) * channels,
+                window.begin() + static_cast<std::ptrdiff_t>(count) * channels, window.begin());
+      start += drop;
+      count -= drop;
+      const int got = decoder->Read(window.data() + static_cast<size_t>(count) * channels, WINDOW_FRAMES - count);
+      if (got <= 0)
+        ended = true;
+      else
+        count += got;
+    }
+    const int64_t have = start + count - first;
+    if (have <= 0) return 0;
+    *at = window.data() + static_cast<size_t>(first - start) * channels;
+    return have >= 2 ? 2 : 1;
+  }
+};
+
 AudioMixerEngine& AudioMixerEngine::Instance() {
   static AudioMixerEngine* mixer = new AudioMixerEngine();  // never destroyed: the sound thread may still call it
   return *mixer;
@@ -31,6 +71,8 @@ AudioMixerEngine::AudioMixerEngine(int outputFrequency)
   // The journal is bounded: taking its whole room now keeps the heap flat once sounds play.
   _events.reserve(MAX_EVENTS);
 }
+
+AudioMixerEngine::~AudioMixerEngine() = default;
 
 int AudioMixerEngine::outputFrequency() const {
   std::lock_guard lock(_lock);
@@ -72,6 +114,7 @@ void AudioMixerEngine::FreeVoice(Voice& v) {
   v.pcm.reset();
   v.data = nullptr;
   v.stream = nullptr;
+  v.decoding.reset();
   ++v.generation;
   if (v.generation == 0 || v.generation > 0xFFFFFFFEu) v.generation = 1;
 }
@@ -85,6 +128,27 @@ AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const A
   if (!pcm || pcm->frequency <= 0 || (pcm->channels != 1 && pcm->channels != 2)) {
     Log::Warning("AudioMixerEngine: \"" + std::string(clipName) + "\" has no playable samples");
     return 0;
+  }
+  // Opening a decoder allocates: here, not on the sound thread.
+  std::unique_ptr<Decoding> decoding;
+  if (pcm->ogg && settings.pitch < 0.0f) {
+    std::string error;
+    pcm = DecodeAudio(*pcm->ogg, &error);
+    if (!pcm) {
+      Log::Warning("AudioMixerEngine: \"" + std::string(clipName) + "\" is not readable: " + error);
+      return 0;
+    }
+  } else if (pcm->ogg) {
+    std::string error;
+    decoding = std::make_unique<Decoding>();
+    decoding->decoder = OggDecoder::Open(pcm->ogg, &error);
+    if (!decoding->decoder) {
+      Log::Warning("AudioMixerEngine: \"" + std::string(clipName) + "\" is not readable: " + error);
+      return 0;
+    }
+    decoding->channels = pcm->channels;
+    decoding->window.resize(static_cast<size_t>(Decoding::WINDOW_FRAMES) * static_cast<size_t>(pcm->channels));
+    decoding->ended = !decoding->decoder->Seek(0);
   }
   std::unique_lock lock(_lock);
   int slot = -1;
@@ -102,6 +166,7 @@ AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const A
   v.pcm = std::move(pcm);
   v.data = v.pcm->samples.data();
   v.stream = v.pcm->stream.get();
+  v.decoding = std::move(decoding);
   v.frames = v.pcm->frames();
   v.channels = v.pcm->channels;
   v.frequency = v.pcm->frequency;
@@ -381,6 +446,10 @@ void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockS
     MixStream(v, out, frames, blockStart, startL, startR, stepL, stepR);
     return;
   }
+  if (v.decoding) {
+    MixDecoded(v, out, frames, blockStart, startL, startR, stepL, stepR);
+    return;
+  }
 
   const double frameCount = static_cast<double>(v.frames);
   const double step = static_cast<double>(v.pitch) * v.frequency / _frequency;
@@ -425,6 +494,61 @@ void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockS
   }
   v.position = pos;
   if (!v.loop && (pos >= frameCount || pos < 0.0)) ended(frames);
+}
+
+void AudioMixerEngine::MixDecoded(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR,
+                                  float stepL, float stepR) {
+  // As MixVoice, from the frames the voice's decoder gives; it only goes forwards. Across the
+  // loop's seam the last frame is held rather than blended with the first.
+  const double frameCount = static_cast<double>(v.frames);
+  const double step = static_cast<double>(std::max(v.pitch, 0.0f)) * v.frequency / _frequency;
+  double pos = v.position;
+  auto ended = [&](int at) {
+    v.state = EVoiceState::Ended;
+    v.endFrame = blockStart + at;
+    v.position = frameCount;
+  };
+  if (v.frames == 0) {
+    ended(0);
+    return;
+  }
+  for (int i = 0; i < frames; ++i) {
+    if (pos >= frameCount) {
+      if (!v.loop) {
+        ended(i);
+        return;
+      }
+      pos = std::fmod(pos, frameCount);
+    }
+    const int64_t i0 = static_cast<int64_t>(pos);
+    const float* a = nullptr;
+    const int have = v.decoding->Frames(i0, &a);
+    if (have == 0) {
+      // The stream holds fewer frames than it claimed: its end is here.
+      if (!v.loop || i0 == 0) {
+        ended(i);
+        return;
+      }
+      pos = frameCount;
+      --i;
+      continue;
+    }
+    const float* b = have == 2 ? a + v.channels : a;
+    const float t = static_cast<float>(pos - static_cast<double>(i0));
+    const float gl = startL + stepL * static_cast<float>(i);
+    const float gr = startR + stepR * static_cast<float>(i);
+    if (v.channels == 1) {
+      const float sample = a[0] + (b[0] - a[0]) * t;
+      out[2 * i] += sample * gl;
+      out[2 * i + 1] += sample * gr;
+    } else {
+      out[2 * i] += (a[0] + (b[0] - a[0]) * t) * gl;
+      out[2 * i + 1] += (a[1] + (b[1] - a[1]) * t) * gr;
+    }
+    pos += step;
+  }
+  v.position = pos;
+  if (!v.loop && pos >= frameCount) ended(frames);
 }
 
 void AudioMixerEngine::MixStream(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR,

@@ -60,13 +60,16 @@ class AudioMixerEngine {
   static AudioMixerEngine& Instance();
 
   explicit AudioMixerEngine(int outputFrequency = DEFAULT_FREQUENCY);
+  ~AudioMixerEngine();
   AudioMixerEngine(const AudioMixerEngine&) = delete;
   AudioMixerEngine& operator=(const AudioMixerEngine&) = delete;
 
   int outputFrequency() const;
   void SetOutputFrequency(int frequency);
 
-  // Voices. Play returns 0 (and logs) when the clip is empty or every voice is busy.
+  // Voices. Play returns 0 (and logs) when the clip is empty or every voice is busy. A voice of
+  // compressed sound (AudioPcm::ogg) decodes it as it plays; it plays backwards only when it
+  // starts so (then its clip is decoded whole for it), and a negative pitch set later holds it.
   AudioVoiceId Play(const AudioClip& clip, const AudioVoiceSettings& settings, std::string_view label = {});
   AudioVoiceId Play(std::shared_ptr<const AudioPcm> pcm, const AudioVoiceSettings& settings, std::string_view clipName,
                     std::string_view label = {});
@@ -129,6 +132,7 @@ class AudioMixerEngine {
 
  private:
   enum class EVoiceState : uint8_t { Free = 0, Playing, Paused, Ended };
+  struct Decoding;
   struct Voice {
     uint32_t generation = 1;
     EVoiceState state = EVoiceState::Free;
@@ -136,6 +140,8 @@ class AudioMixerEngine {
     const float* data = nullptr;
     // Streamed sound (kept alive by pcm): read as it arrives instead of from data.
     AudioStream* stream = nullptr;
+    // Compressed sound: its decoder and the frames decoded last.
+    std::unique_ptr<Decoding> decoding;
     int64_t frames = 0;
     int channels = 1;
     int frequency = 1;
@@ -168,6 +174,8 @@ class AudioMixerEngine {
   float EffectiveLocked(AudioGroupId group) const;
   void AdvanceGroups(int frames);
   void MixVoice(Voice& v, float* out, int frames, int64_t blockStart);
+  void MixDecoded(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR, float stepL,
+                  float stepR);
   void MixStream(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR, float stepL,
                  float stepR);
 

@@ -71,4 +71,35 @@ std::optional<AudioPcm> ReadOgg(std::span<const uint8_t> bytes, std::string* err
   return pcm;
 }
 
+std::unique_ptr<OggDecoder> OggDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string* error) {
+  if (!bytes) {
+    if (error) *error = "not an Ogg Vorbis file";
+    return nullptr;
+  }
+  AudioPcm header;
+  stb_vorbis* v = OpenOgg(*bytes, &header, error);
+  if (!v) return nullptr;
+  std::unique_ptr<OggDecoder> decoder(new OggDecoder());
+  decoder->_bytes = std::move(bytes);
+  decoder->_vorbis = v;
+  decoder->_channels = header.channels;
+  decoder->_frequency = header.frequency;
+  return decoder;
+}
+
+OggDecoder::~OggDecoder() {
+  if (_vorbis) stb_vorbis_close(_vorbis);
+}
+
+int OggDecoder::Read(float* out, int frames) {
+  if (frames <= 0) return 0;
+  return std::max(0, stb_vorbis_get_samples_float_interleaved(_vorbis, _channels, out, frames * _channels));
+}
+
+bool OggDecoder::Seek(int64_t frame) {
+  if (frame <= 0) return stb_vorbis_seek_start(_vorbis) != 0;
+  if (frame > static_cast<int64_t>(UINT_MAX)) return false;
+  return stb_vorbis_seek(_vorbis, static_cast<unsigned int>(frame)) != 0;
+}
+
 }  // namespace engine

@@ -128,6 +128,13 @@ void MainMenuUILink::Awake() {
 }
 
 void MainMenuUILink::OnDestroy() {
+  // The music's source loops without a release condition: the pool takes it back only once its
+  // loop is cleared. Left playing, every visit to the menu would add one more copy of the music.
+  if (engine::AudioSource* s = _sourceMusic.Get()) {
+    s->loop = false;
+    s->Stop();
+  }
+  _sourceMusic = nullptr;
   if (_sceneLoadedListener) engine::SceneManager::sceneLoaded().Remove(_sceneLoadedListener);
   _sceneLoadedListener = 0;
   if (_focusListener)

@@ -382,6 +382,12 @@ TEST_F(MenuTest, AnOpenLevelLoadsTheIntroductionTheFirstTimeAndThePuzzleAfterwar
   ASSERT_TRUE(RunUntil([&] { return menu->worlds().size() == 5 && menu->worldsShown(); }));
   EXPECT_EQ(menu->state(), State::World);
   EXPECT_FALSE(menu->homeCanvas->activeSelf());
+  // The first visit's music stopped with its menu: one copy plays, the new menu's.
+  int menuMusicPlaying = 0;
+  for (AudioSource* s : FindObjectsOfType<AudioSource>(true))
+    if (s->isPlaying() && s->clip.Get() == AudioClip::Load("sounds/music_menu")) ++menuMusicPlaying;
+  EXPECT_EQ(menuMusicPlaying, 1);
+  EXPECT_TRUE(menu->musicSource() && menu->musicSource()->isPlaying());
   Tap(OnScreen(menu->worlds()[0].Get()));
   ASSERT_TRUE(RunUntil([&] { return menu->state() == State::Level && !menu->levels().empty() && menu->levels().back(); }));
   Tap(OnScreen(menu->levels()[0].Get()));

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
 #include "tests/engine/audio/audio_test_support.h"
 
 using namespace engine;
@@ -144,18 +149,106 @@ TEST_F(ContentSounds, AnOggFileWhoseLastPageClaimsBillionsOfSamplesIsStillRead) 
   EXPECT_NEAR(static_cast<double>(pcm->frames()), static_cast<double>(original->frames()), 48000.0);
 }
 
-TEST_F(ContentSounds, AnOggClipIsDecodedWhenFirstReadNotWhenLoaded) {
+TEST_F(ContentSounds, ALongOggClipIsNeverDecodedWholeAndAShortOneOnlyWhenFirstRead) {
   AudioClip* music = AudioClip::Load("sounds/music_world3");
   ASSERT_NE(music, nullptr);
-  EXPECT_FALSE(music->decoded());
   const int declared = music->samples();
-  const float length = music->length();
   EXPECT_GT(declared, 30 * 48000);
   ASSERT_NE(music->pcm(), nullptr);
-  EXPECT_TRUE(music->decoded());
+  EXPECT_NE(music->pcm()->ogg, nullptr);
+  EXPECT_TRUE(music->pcm()->samples.empty());
+  EXPECT_FALSE(music->decoded());
   EXPECT_EQ(music->pcm()->frames(), declared);
-  EXPECT_EQ(music->samples(), declared);
-  EXPECT_FLOAT_EQ(music->length(), length);
+
+  // The first whole pages of a shipped file: a stream of a second or two.
+  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world1.ogg", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  size_t cut = bytes.size() / 10;
+  while (cut > 0 && std::memcmp(bytes.data() + cut, "OggS", 4) != 0) --cut;
+  bytes.resize(cut);
+  auto path = std::filesystem::path(testing::TempDir()) / ("short_" + std::to_string(::getpid()) + ".ogg");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+  AudioClip* shortClip = AudioClip::LoadFile(path);
+  std::filesystem::remove(path);
+  ASSERT_NE(shortClip, nullptr);
+  ASSERT_GT(shortClip->samples(), 0);
+  ASSERT_LT(shortClip->length(), AudioClip::DECODE_AS_PLAYED_SECONDS);
+  EXPECT_FALSE(shortClip->decoded());
+  ASSERT_NE(shortClip->pcm(), nullptr);
+  EXPECT_TRUE(shortClip->decoded());
+  EXPECT_EQ(shortClip->pcm()->ogg, nullptr);
+  EXPECT_FALSE(shortClip->pcm()->samples.empty());
+}
+
+TEST_F(ContentSounds, AVoiceDecodingAsItPlaysSoundsAsTheWholeDecodedClip) {
+  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/music_world1.ogg", std::ios::binary);
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(f),
+                                                            std::istreambuf_iterator<char>());
+  std::optional<AudioPcm> decoded = ReadOgg(*bytes);
+  ASSERT_TRUE(decoded);
+  auto whole = std::make_shared<const AudioPcm>(*decoded);
+  auto compressed = std::make_shared<AudioPcm>();
+  compressed->channels = whole->channels;
+  compressed->frequency = whole->frequency;
+  compressed->ogg = bytes;
+  compressed->oggFrames = whole->frames();
+  const double length = static_cast<double>(whole->frames()) / whole->frequency;
+
+  struct Case {
+    const char* name;
+    int outputRate;
+    float pitch;
+    bool loop;
+    double startTime;
+    double seekAfterOneSecond;  // < 0: none
+  };
+  const Case cases[] = {
+      {"as recorded", 48000, 1.0f, false, 0.0, -1.0},
+      {"resampled and faster", 44100, 1.37f, false, 0.0, -1.0},
+      {"across the loop's seam", 48000, 1.0f, true, length - 0.5, -1.0},
+      {"over its end without looping", 48000, 1.0f, false, length - 0.5, -1.0},
+      {"sought forwards and back", 48000, 1.0f, true, 2.0, 17.25},
+      {"sought back to the start", 22050, 0.8f, false, 10.0, 0.0},
+      {"backwards", 48000, -1.0f, false, 3.0, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioMixerEngine reference(c.outputRate), streaming(c.outputRate);
+    AudioVoiceSettings settings;
+    settings.pitch = c.pitch;
+    settings.loop = c.loop;
+    settings.startTime = c.startTime;
+    AudioVoiceId a = reference.Play(whole, settings, "whole");
+    AudioVoiceId b = streaming.Play(compressed, settings, "compressed");
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    constexpr int BLOCK = 480;
+    std::vector<float> outA(BLOCK * 2), outB(BLOCK * 2);
+    int differing = 0;
+    float worst = 0.0f;
+    for (int block = 0; block < 3 * c.outputRate / BLOCK; ++block) {
+      if (block == c.outputRate / BLOCK && c.seekAfterOneSecond >= 0.0) {
+        reference.SetTime(a, c.seekAfterOneSecond);
+        streaming.SetTime(b, c.seekAfterOneSecond);
+      }
+      reference.Mix(outA.data(), BLOCK);
+      streaming.Mix(outB.data(), BLOCK);
+      for (size_t i = 0; i < outA.size(); ++i) {
+        float d = std::fabs(outA[i] - outB[i]);
+        worst = std::max(worst, d);
+        if (d > 1e-5f) ++differing;
+      }
+      EXPECT_NEAR(reference.Time(a), streaming.Time(b), 1e-6);
+    }
+    // Only the frame at the seam may differ, and only by as much as neighbours do.
+    EXPECT_LE(differing, c.loop ? 2 : 0);
+    EXPECT_LT(worst, 0.05f);
+    EXPECT_EQ(reference.IsPlaying(a), streaming.IsPlaying(b));
+    reference.Collect();
+    streaming.Collect();
+    EXPECT_EQ(reference.IsActive(a), streaming.IsActive(b));
+  }
 }
 
 TEST_F(ContentSounds, AnOggFileWhoseLengthCannotBeTrustedIsDecodedAtOnce) {
