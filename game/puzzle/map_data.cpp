@@ -221,16 +221,13 @@ bool MapData::isSpheresOverlapping(const Vector2& a, float aSize, const Vector2&
   return glm::length(a - b) < aSize + bSize;
 }
 
-void MapData::ApplyPropsOnTile(int x, int y, tile::Ground& tile, PropField& field, const std::vector<data::Fx>& props,
-                               int k, int kinds) {
-  tile.SetPropsSize(kinds);
+void MapData::ApplyPropsOnTile(int x, int y, PropField& field, const std::vector<data::Fx>& props, int k) {
+  field.Visit(x, y);
   float u = engine::Random::value(), v = engine::Random::value();
   Vector2 local(u - 0.5f, v - 0.5f);
   Vector3 world = CoordonateToWorldPosition(x, y) + Vector3(u - 0.5f, 0, v - 0.5f);
   float size = props[static_cast<size_t>(k)].size;
-  if (field.IsOverlapping(x, y, local, world, size)) return;
-  tile.AddProps(k, local);
-  field.Add(x, y, local, k);
+  if (!field.IsOverlapping(x, y, local, world, size)) field.Add(x, y, local, k);
 }
 
 void MapData::ApplyProps(const std::vector<data::Fx>& props) {
@@ -261,9 +258,10 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
     for (int i = 0; static_cast<float>(i) < limit; ++i) {
       Vector2Int c = queue[head % queue.size()];
       ++head;
-      ApplyPropsOnTile(c.x, c.y, *GetGround(c), field, props, k, kinds);
+      ApplyPropsOnTile(c.x, c.y, field, props, k);
     }
   }
+  field.WriteBack(*this, kinds);
   for (Vector2Int c : candidates) GetGround(c)->SpawnParticles();
 }
 

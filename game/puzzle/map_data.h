@@ -120,7 +120,7 @@ class MapData : public tile::ITileGrid {
   void Widen(int x, int y);
   // One try at laying a prop of kind k on the ground at (x, y): kept unless it touches a prop
   // or a collider of that cell or of one round it.
-  void ApplyPropsOnTile(int x, int y, tile::Ground& tile, PropField& field, const std::vector<data::Fx>& props, int k, int kinds);
+  void ApplyPropsOnTile(int x, int y, PropField& field, const std::vector<data::Fx>& props, int k);
   engine::Ref<engine::Transform> _anchor;
   std::vector<std::unique_ptr<tile::ITile>> levelData;
   engine::Vector2Int _size;

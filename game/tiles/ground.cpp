@@ -47,7 +47,11 @@ void Ground::BuildTerrain() {
   if (!world) return;
   GameObject* piece = world->GetGroundCopy(adjacentMask, false);
   _ground = piece;
-  piece->name = "[" + std::to_string(_x) + ":" + std::to_string(_y) + "]  " + piece->name;
+  // One allocation for the cell's name (a big island names thousands of pieces).
+  std::string name;
+  name.reserve(piece->name.size() + 16);
+  name.append("[").append(std::to_string(_x)).append(":").append(std::to_string(_y)).append("]  ").append(piece->name);
+  piece->name = std::move(name);
   ITileGrid* map = parent ? parent : ITileGrid::current;
   if (map && map->anchor()) piece->transform().SetParent(map->anchor(), false);
   if (map) piece->transform().SetPosition(map->CoordonateToWorldPosition(_x, _y));
