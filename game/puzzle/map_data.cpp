@@ -40,6 +40,9 @@ MapData::MapData(int width, int height, engine::Transform* anchor)
 }
 
 MapData::~MapData() {
+  // The tiles go in the order the import made them, which is the order they lie in memory.
+  for (int x = 0; x < _size.x; ++x)
+    for (int y = 0; y < _size.y; ++y) levelData[static_cast<size_t>(x + y * _size.x)].reset();
   if (instance == this) instance = nullptr;
   if (current == this) current = nullptr;
 }
