@@ -4,7 +4,8 @@
 //   pieces are recycled, so a warm step should allocate nothing);
 // - the same through whole frames with arrow keys fed to the engine's input;
 // - importing and dressing a 20 × 14 level against decoding its image alone;
-// - importing and dressing square islands of 25 to 200 cells a side (linear in the cells).
+// - importing and dressing square islands of 25 to 200 cells a side (linear in the cells:
+//   time and heap allocations per cell).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -256,10 +257,16 @@ void BM_ImportAndDressSquareLevel(benchmark::State& state) {
   auto image = Paint(*c.settings, SquareIsland(side), {}, name);
   bm::data::WorldSettings::SetCurrent(c.world);
   int tiles = 0;
+  uint64_t allocations = 0;
   for (auto _ : state) {
+    uint64_t before = benchsupport::AllocationCount();
     tiles = ImportAndDress(c, *image, state);
+    allocations += benchsupport::AllocationCount() - before;
     DestroyAllUntimed(state);
   }
+  const double cells = static_cast<double>(side * (side - 1));
+  // Heap allocations per cell: flat when the work per cell does not grow with the island.
+  state.counters["allocs_per_cell"] = static_cast<double>(allocations) / static_cast<double>(state.iterations()) / cells;
   state.counters["cells"] = side * (side - 1);
   state.counters["tiles"] = tiles;
   state.counters["us_per_cell"] =

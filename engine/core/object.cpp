@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -17,7 +19,12 @@ Object::~Object() { _life->object = nullptr; }
 
 CloneContext* CloneContext::Current() { return g_cloneContext; }
 
-CloneContext::CloneContext() : _previous(g_cloneContext) { g_cloneContext = this; }
+CloneContext::CloneContext() : _previous(g_cloneContext) {
+  // Room for the usual prefab (an object or two with their parts) without growing.
+  _map.reserve(16);
+  _refs.reserve(16);
+  g_cloneContext = this;
+}
 
 CloneContext::~CloneContext() { g_cloneContext = _previous; }
 
@@ -27,11 +34,23 @@ void CloneContext::Untrack(void* ref) {
     if (t.ref == ref) t.ref = nullptr;
 }
 
+Object* CloneContext::Lookup(const Object* source) const {
+  if (!_sorted) {
+    // Stable, so that an object mapped twice reads as its last copy.
+    std::stable_sort(_map.begin(), _map.end(), [](const Copy& a, const Copy& b) { return std::less<const Object*>()(a.source, b.source); });
+    _sorted = true;
+  }
+  auto after = std::upper_bound(_map.begin(), _map.end(), source,
+                                [](const Object* s, const Copy& c) { return std::less<const Object*>()(s, c.source); });
+  if (after == _map.begin() || std::prev(after)->source != source) return nullptr;
+  return std::prev(after)->copy;
+}
+
 void CloneContext::Remap() {
   // Remapping assigns to the handles; stop tracking while it runs.
   g_cloneContext = _previous;
   for (auto& t : _refs)
-    if (t.ref) t.fn(t.ref, _map);
+    if (t.ref) t.fn(t.ref, *this);
   _refs.clear();
   g_cloneContext = this;
 }

@@ -39,7 +39,7 @@ class Object {
 // is remembered so it can be re-pointed at the copy of its target afterwards.
 class CloneContext {
  public:
-  using RemapFn = void (*)(void* ref, const std::unordered_map<const Object*, Object*>& map);
+  using RemapFn = void (*)(void* ref, const CloneContext& context);
 
   static CloneContext* Current();
   CloneContext();
@@ -47,11 +47,12 @@ class CloneContext {
   CloneContext(const CloneContext&) = delete;
   CloneContext& operator=(const CloneContext&) = delete;
 
-  void Map(const Object* source, Object* copy) { _map[source] = copy; }
-  Object* Lookup(const Object* source) const {
-    auto it = _map.find(source);
-    return it == _map.end() ? nullptr : it->second;
+  void Map(const Object* source, Object* copy) {
+    _map.push_back({source, copy});
+    _sorted = false;
   }
+  // The copy of `source`, or nullptr when it is not in the copied tree.
+  Object* Lookup(const Object* source) const;
   void Track(void* ref, RemapFn fn) { _refs.push_back({ref, fn}); }
   void Untrack(void* ref);
   // Re-points every tracked handle whose target was copied.
@@ -59,7 +60,14 @@ class CloneContext {
 
  private:
   CloneContext* _previous;
-  std::unordered_map<const Object*, Object*> _map;
+  // A copied tree is small and every object of it is mapped once: a flat list, sorted on the
+  // first lookup, costs one allocation where a hash map costs one per object.
+  struct Copy {
+    const Object* source;
+    Object* copy;
+  };
+  mutable std::vector<Copy> _map;
+  mutable bool _sorted = true;
   struct Tracked {
     void* ref;
     RemapFn fn;
@@ -121,13 +129,13 @@ class Ref {
   void TrackIfCloning() {
     if (CloneContext* c = CloneContext::Current()) c->Track(this, &RemapThis);
   }
-  static void RemapThis(void* self, const std::unordered_map<const Object*, Object*>& map) {
+  static void RemapThis(void* self, const CloneContext& context) {
     Ref* r = static_cast<Ref*>(self);
     T* target = r->Get();
     if (!target) return;
-    auto it = map.find(static_cast<const Object*>(target));
-    if (it == map.end()) return;
-    T* copy = dynamic_cast<T*>(it->second);
+    Object* found = context.Lookup(static_cast<const Object*>(target));
+    if (!found) return;
+    T* copy = dynamic_cast<T*>(found);
     if (!copy) return;
     r->_ptr = copy;
     r->_life = static_cast<const Object*>(copy)->Life();

@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/destination_event.h"
+#include "game/puzzle/prop_field.h"
 #include "game/tiles/collectible.h"
 #include "game/tiles/door.h"
 #include "game/tiles/ground.h"
@@ -39,6 +40,9 @@ MapData::MapData(int width, int height, engine::Transform* anchor)
 }
 
 MapData::~MapData() {
+  // The tiles go in the order the import made them, which is the order they lie in memory.
+  for (int x = 0; x < _size.x; ++x)
+    for (int y = 0; y < _size.y; ++y) levelData[static_cast<size_t>(x + y * _size.x)].reset();
   if (instance == this) instance = nullptr;
   if (current == this) current = nullptr;
 }
@@ -220,29 +224,13 @@ bool MapData::isSpheresOverlapping(const Vector2& a, float aSize, const Vector2&
   return glm::length(a - b) < aSize + bSize;
 }
 
-bool MapData::isOverlappingAround(int x, int y, const Vector2& local, const Vector3& world, float size,
-                                  const std::vector<data::Fx>& props) const {
-  for (int i = -1; i <= 1; ++i)
-    for (int j = -1; j <= 1; ++j) {
-      tile::Ground* g = GetGround(x + i, y + j);
-      if (!g) continue;
-      if (g->isOverlappingParticle(local - Vector2(static_cast<float>(i), static_cast<float>(j)), size, props) ||
-          g->isOverlappingParticleCollider(world, size))
-        return true;
-    }
-  return false;
-}
-
-void MapData::ApplyPropsOnTile(int x, int y, tile::Ground& tile, const std::vector<data::Fx>& props, int k, int kinds) {
-  tile.SetPropsSize(kinds);
+void MapData::ApplyPropsOnTile(int x, int y, PropField& field, const std::vector<data::Fx>& props, int k) {
+  field.Visit(x, y);
   float u = engine::Random::value(), v = engine::Random::value();
   Vector2 local(u - 0.5f, v - 0.5f);
   Vector3 world = CoordonateToWorldPosition(x, y) + Vector3(u - 0.5f, 0, v - 0.5f);
   float size = props[static_cast<size_t>(k)].size;
-  if (tile.isOverlappingParticleCollider(world, size) || tile.isOverlappingParticle(local, size, props) ||
-      isOverlappingAround(x, y, local, world, size, props))
-    return;
-  tile.AddProps(k, local);
+  if (!field.IsOverlapping(x, y, local, world, size)) field.Add(x, y, local, k);
 }
 
 void MapData::ApplyProps(const std::vector<data::Fx>& props) {
@@ -258,8 +246,7 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
     }
   if (candidates.empty()) return;
   // Every tile's colliders stay where they are while the props are laid.
-  for (auto& t : levelData)
-    if (tile::Ground* g = t ? t->AsGround() : nullptr) g->CacheColliderBounds();
+  PropField field(*this, props);
   // The shuffle is seeded from the shared generator, which the level's names seeded, so a level
   // is always decorated the same way; reading the state without drawing leaves every later
   // draw as it was.
@@ -274,12 +261,11 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
     for (int i = 0; static_cast<float>(i) < limit; ++i) {
       Vector2Int c = queue[head % queue.size()];
       ++head;
-      ApplyPropsOnTile(c.x, c.y, *GetGround(c), props, k, kinds);
+      ApplyPropsOnTile(c.x, c.y, field, props, k);
     }
   }
+  field.WriteBack(*this, kinds);
   for (Vector2Int c : candidates) GetGround(c)->SpawnParticles();
-  for (auto& t : levelData)
-    if (tile::Ground* g = t ? t->AsGround() : nullptr) g->DropColliderBounds();
 }
 
 void MapData::RimWater(data::WorldSettings& settings) {

@@ -32,6 +32,7 @@ class Door;
 namespace vardeno::brookmere {
 
 struct DestinationEvent;
+class PropField;
 
 // xMin, yMin, xMax, yMax of the cells that hold a non-water tile.
 struct MapLimits {
@@ -110,9 +111,6 @@ class MapData : public tile::ITileGrid {
   void ResetFloors();
 
   static bool isSpheresOverlapping(const engine::Vector2& a, float aSize, const engine::Vector2& b, float bSize);
-  bool isOverlappingAround(int x, int y, const engine::Vector2& local, const engine::Vector3& world, float size,
-                           const std::vector<data::Fx>& props) const;
-  void ApplyPropsOnTile(int x, int y, tile::Ground& tile, const std::vector<data::Fx>& props, int k, int kinds);
 
   // The shore pieces made by RimWater (for checks and tools), by list.
   const std::vector<WaterRim>& rims() const { return _rims; }
@@ -120,6 +118,9 @@ class MapData : public tile::ITileGrid {
 
  private:
   void Widen(int x, int y);
+  // One try at laying a prop of kind k on the ground at (x, y): kept unless it touches a prop
+  // or a collider of that cell or of one round it.
+  void ApplyPropsOnTile(int x, int y, PropField& field, const std::vector<data::Fx>& props, int k);
   engine::Ref<engine::Transform> _anchor;
   std::vector<std::unique_ptr<tile::ITile>> levelData;
   engine::Vector2Int _size;

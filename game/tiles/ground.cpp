@@ -47,7 +47,11 @@ void Ground::BuildTerrain() {
   if (!world) return;
   GameObject* piece = world->GetGroundCopy(adjacentMask, false);
   _ground = piece;
-  piece->name = "[" + std::to_string(_x) + ":" + std::to_string(_y) + "]  " + piece->name;
+  // One allocation for the cell's name (a big island names thousands of pieces).
+  std::string name;
+  name.reserve(piece->name.size() + 16);
+  name.append("[").append(std::to_string(_x)).append(":").append(std::to_string(_y)).append("]  ").append(piece->name);
+  piece->name = std::move(name);
   ITileGrid* map = parent ? parent : ITileGrid::current;
   if (map && map->anchor()) piece->transform().SetParent(map->anchor(), false);
   if (map) piece->transform().SetPosition(map->CoordonateToWorldPosition(_x, _y));
@@ -169,31 +173,28 @@ bool Ground::isOverlappingParticle(const Vector2& localPosition, float size, con
   for (size_t k = 0; k < _props.size(); ++k) {
     float other = k < props.size() ? props[k].size : 0;
     for (const Vector2& q : _props[k])
-      if (glm::length(q - localPosition) < size + other) return true;
+      if (PropsTouch(q, localPosition, size, other)) return true;
   }
   return false;
 }
 
-void Ground::CacheColliderBounds() {
-  _noFixBounds.clear();
-  for (const auto& c : _noFix) _noFixBounds.push_back(c ? c->bounds() : engine::Bounds());
+bool Ground::ColliderBoxInReach(const engine::Bounds& box, const Vector3& w, float size) {
+  // The closest point lies in the collider's box: a place farther from that box than the
+  // test reaches cannot pass it (the margin covers rounding).
+  constexpr float MARGIN = 1e-3f;
+  const Vector3 lo = box.min(), hi = box.max();
+  float rx = size * 0.5f + MARGIN, rz = size * 0.25f + MARGIN;
+  return !(w.x < lo.x - rx || w.x > hi.x + rx || w.z < lo.z - rz || w.z > hi.z + rz);
+}
+
+bool Ground::ColliderPointTouches(const Vector3& p, const Vector3& w, float size) {
+  return std::fabs(p.x - w.x) < size * 0.5f && std::fabs(p.z - w.z) < size * 0.25f;
 }
 
 bool Ground::isOverlappingParticleCollider(const Vector3& w, float size) const {
-  const bool bounded = _noFixBounds.size() == _noFix.size();
-  for (size_t i = 0; i < _noFix.size(); ++i) {
-    const engine::Collider* c = _noFix[i].Get();
-    if (!c) continue;
-    if (bounded) {
-      // The closest point lies in the collider's box: a place farther from that box than the
-      // test reaches cannot pass it (the margin covers rounding).
-      constexpr float MARGIN = 1e-3f;
-      const Vector3 lo = _noFixBounds[i].min(), hi = _noFixBounds[i].max();
-      float rx = size * 0.5f + MARGIN, rz = size * 0.25f + MARGIN;
-      if (w.x < lo.x - rx || w.x > hi.x + rx || w.z < lo.z - rz || w.z > hi.z + rz) continue;
-    }
-    Vector3 p = c->ClosestPoint(w);
-    if (std::fabs(p.x - w.x) < size * 0.5f && std::fabs(p.z - w.z) < size * 0.25f) return true;
+  for (const auto& ref : _noFix) {
+    const engine::Collider* c = ref.Get();
+    if (c && ColliderPointTouches(c->ClosestPoint(w), w, size)) return true;
   }
   return false;
 }

@@ -71,10 +71,16 @@ class Ground : public ITile {
   void AddProps(int kind, const engine::Vector2& position);
   bool isOverlappingParticle(const engine::Vector2& localPosition, float size, const std::vector<data::Fx>& props) const;
   bool isOverlappingParticleCollider(const engine::Vector3& worldPosition, float size) const;
-  // While props are laid (MapData::ApplyProps): the world boxes of the tile's colliders, so
-  // that the exact test above runs only for places near one of them.
-  void CacheColliderBounds();
-  void DropColliderBounds() { _noFixBounds.clear(); }
+  // The tests above, one pair of things at a time, so that a copy of the tiles' props and
+  // collider boxes (MapData::ApplyProps) answers exactly as the tiles do.
+  static bool PropsTouch(const engine::Vector2& q, const engine::Vector2& localPosition, float size, float otherSize) {
+    return glm::length(q - localPosition) < size + otherSize;
+  }
+  // False when a prop of `size` at w is too far from a collider's world box to touch it.
+  static bool ColliderBoxInReach(const engine::Bounds& box, const engine::Vector3& w, float size);
+  // Whether the collider's point nearest to w touches a prop of `size` at w.
+  static bool ColliderPointTouches(const engine::Vector3& closest, const engine::Vector3& w, float size);
+  const std::vector<engine::Ref<engine::Collider>>& colliders() const { return _noFix; }
   void SpawnParticles();
   void OverlapPathFx(const engine::Collider* collider, const Ground& from);
   void RemoveDependancie(const Ground& from);
@@ -97,7 +103,6 @@ class Ground : public ITile {
   std::vector<SpriteFx> _propsRenderer;
   bool _propsSpawned = false;
   std::vector<engine::Ref<engine::Collider>> _noFix;
-  std::vector<engine::Bounds> _noFixBounds;  // one per collider of _noFix, or none
   int _x = -1;
   int _y = -1;
   EOrientation _from = EOrientation::Center;
