@@ -49,6 +49,8 @@ PlatformState& State() {
   return s;
 }
 
+bool g_slowAtRest = true;  // a setting of the program, kept through Init and Shutdown
+
 float DisplayDpi(SDL_Window* window) {
   if (State().dpiOverride > 0) return State().dpiOverride;
   float ddpi = 0;
@@ -284,6 +286,31 @@ int Platform::refreshRate() {
   return 60;
 }
 
+namespace {
+
+// Half a second of a screen at rest before frames slow down, so that a pause inside some
+// motion (a hop, a blink) keeps the full rate.
+constexpr int REST_AFTER_FRAMES = 30;
+// A resting screen runs one frame every this many beats: its scenery is drawn only a few
+// times a second, and whatever starts moving on its own is shown at most this late.
+constexpr int RESTING_FRAME_BEATS = 4;
+
+// Sleeps until `deadline`, or until the window has an event waiting (left in the queue for
+// PumpEvents): whether an event ended the wait.
+bool WaitForEventUntil(std::chrono::steady_clock::time_point deadline) {
+  using namespace std::chrono;
+  for (;;) {
+    auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    // SDL waits in whole milliseconds: the last ones are slept precisely.
+    if (left <= 1) break;
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(left - 1)) == 1) return true;
+  }
+  std::this_thread::sleep_until(deadline);
+  return false;
+}
+
+}  // namespace
+
 void Platform::WaitForNextFrame() {
   using Clock = std::chrono::steady_clock;
   PlatformState& s = State();
@@ -295,16 +322,27 @@ void Platform::WaitForNextFrame() {
     std::fprintf(s.frameLog, "%lld %d %d\n", static_cast<long long>(wall.tv_sec) * 1000000000LL + wall.tv_nsec,
                  s.scenesLoaded, RenderSystem::lastFrameDrawn() ? 1 : 0);
   }
+  const bool resting = g_slowAtRest && RenderSystem::framesAtRest() >= REST_AFTER_FRAMES;
   // A frame shown with vsync has already waited for the display; sleeping as well could miss
   // the next refresh.
-  if (s.vsync && RenderSystem::lastFrameDrawn()) {
+  if (s.vsync && RenderSystem::lastFrameDrawn() && !resting) {
     s.nextFrame = now + period;
     return;
   }
+  // The next beat follows the last one, not the end of this frame's work, so that the time
+  // the work took is not lost on every frame.
   if (s.nextFrame == Clock::time_point{} || now - s.nextFrame > period) s.nextFrame = now;
-  s.nextFrame += period;
-  std::this_thread::sleep_until(s.nextFrame);
+  s.nextFrame += resting ? period * RESTING_FRAME_BEATS : period;
+  if (!resting || !s.window) {
+    std::this_thread::sleep_until(s.nextFrame);
+    return;
+  }
+  // Answered at once, and paced from then on.
+  if (WaitForEventUntil(s.nextFrame)) s.nextFrame = Clock::now();
 }
+
+void Platform::SetSlowFramesAtRest(bool on) { g_slowAtRest = on; }
+bool Platform::slowFramesAtRest() { return g_slowAtRest; }
 
 bool Platform::initialized() { return State().initialized; }
 bool Platform::headless() { return State().headless; }
