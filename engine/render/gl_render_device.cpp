@@ -183,9 +183,6 @@ struct GlRenderDevice::Impl {
   bool backBufferValid = false;
   bool initialized = false;
   bool vaoChanged = false;  // an upload changed the vertex array binding
-  // The pass whose stream the stream buffers hold in this frame: drawn again into another
-  // part of the screen, it is not uploaded again.
-  const RenderPass* streamOf = nullptr;
 
   const GpuTarget& FinishedFrame() const { return frame.samples > 0 ? resolved : frame; }
 
@@ -419,7 +416,6 @@ std::string GlRenderDevice::DescribeContext() const {
 void GlRenderDevice::BeginFrame(int screenWidth, int screenHeight) {
   Impl& m = *_impl;
   m.ReleaseDead();
-  m.streamOf = nullptr;
   _stats.passes = 0;
   _stats.drawCalls = 0;
   _stats.triangles = 0;
@@ -469,8 +465,7 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
   }
   if (pass.commands.empty()) return;
 
-  if (!pass.streamVertices.empty() && m.streamOf != &pass) {
-    m.streamOf = &pass;
+  if (!pass.streamVertices.empty()) {
     glBindVertexArray(m.streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.streamVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.streamVertices.size() * sizeof(StreamVertex)),

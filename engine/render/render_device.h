@@ -88,8 +88,6 @@ class IRenderDevice {
 
   // A frame of screenWidth x screenHeight pixels begins.
   virtual void BeginFrame(int screenWidth, int screenHeight) = 0;
-  // A pass may be executed again in the same frame with another scissor (a partial redraw in
-  // several parts); nothing else of it changes in between.
   virtual void Execute(const RenderPass& pass) = 0;
   // The frame is complete; it stays readable until the next BeginFrame.
   virtual void EndFrame() = 0;
