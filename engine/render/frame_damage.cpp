@@ -56,43 +56,6 @@ void FrameDamage::Commit() {
   _valid = true;
 }
 
-namespace {
-
-RectInt Union(const RectInt& a, const RectInt& b) {
-  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  return RectInt(x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0);
-}
-
-// Touching counts: two rectangles side by side draw as one.
-bool Meet(const RectInt& a, const RectInt& b) {
-  return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
-}
-
-int64_t Area(const RectInt& r) { return static_cast<int64_t>(r.width) * r.height; }
-
-}  // namespace
-
-void FrameDamage::AddPart(RectInt r) {
-  // Parts that meet become one, which may then meet others; past MAX_PARTS the new one joins
-  // the part that grows least by it.
-  for (;;) {
-    size_t join = _parts.size();
-    for (size_t i = 0; i < _parts.size() && join == _parts.size(); ++i)
-      if (Meet(_parts[i], r)) join = i;
-    if (join == _parts.size()) {
-      if (_parts.size() < MAX_PARTS) break;
-      int64_t least = INT64_MAX;
-      for (size_t i = 0; i < _parts.size(); ++i) {
-        int64_t growth = Area(Union(_parts[i], r)) - Area(_parts[i]);
-        if (growth < least) least = growth, join = i;
-      }
-    }
-    r = Union(_parts[join], r);
-    _parts.erase(_parts.begin() + static_cast<std::ptrdiff_t>(join));
-  }
-  _parts.push_back(r);
-}
-
 uint64_t FrameDamage::Identify(const Trace& t, std::unordered_map<uint64_t, uint32_t>& seen) {
   uint64_t id = t.key ? HashValues(HASH_SEED, t.key) : HashValues(HASH_SEED, t.hash, t.rect);
   uint32_t occurrence = seen[id]++;
@@ -104,7 +67,6 @@ EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly) {
   const std::vector<Trace>& before = _previous;
   bool onlyAmbient = true;
   if (ambientOnly) *ambientOnly = false;
-  _parts.clear();
   if (!_valid) return EFrameDamage::Whole;
   // Equal heads and tails are unchanged.
   size_t n = std::min(before.size(), now.size());
@@ -118,10 +80,6 @@ EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly) {
     if (r.width <= 0 || r.height <= 0) return;
     x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
     x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
-    // Kept inside the screen, as the region is.
-    int px0 = std::max(r.x, 0), py0 = std::max(r.y, 0);
-    int px1 = std::min(r.xMax(), _width), py1 = std::min(r.yMax(), _height);
-    if (px1 > px0 && py1 > py0) AddPart(RectInt(px0, py0, px1 - px0, py1 - py0));
   };
   // Between them, each trace is matched with the same thing's trace of the last frame: what
   // changed is damage where it was and where it is, what appeared or went where it is or was.

@@ -48,11 +48,6 @@ class FrameDamage {
   // tells whether every difference is in ambient traces (false when the frame is drawn whole
   // for any other reason than such a difference).
   EFrameDamage Finish(RectInt* region, bool* ambientOnly = nullptr);
-  // After Finish() gave EFrameDamage::Part: the region as rectangles apart from one another
-  // (at most MAX_PARTS), so that a hero idling at one end of the screen and a boat at the
-  // other redraw two small rectangles rather than all the screen between them.
-  static constexpr size_t MAX_PARTS = 4;
-  const std::vector<RectInt>& parts() const { return _parts; }
   // This frame is drawn: the next one is compared with it. A frame left uncommitted is not
   // on screen, so its changes stay in the next frame's damage.
   void Commit();
@@ -70,8 +65,6 @@ class FrameDamage {
   // The identity of a trace among those of one frame: its key (or, without one, its content)
   // and how many traces of that identity came before it. `seen` counts them.
   static uint64_t Identify(const Trace& t, std::unordered_map<uint64_t, uint32_t>& seen);
-  void AddPart(RectInt r);
-  std::vector<RectInt> _parts;
   std::vector<Trace> _previous, _current;
   // Scratch storage of Finish(), kept between frames.
   std::unordered_map<uint64_t, size_t> _index;

@@ -471,19 +471,11 @@ void RenderSystem::RenderFrame() {
     dev.BeginFrame(w, h);
     for (size_t i = 0; i < count; ++i) {
       RenderPass& p = s.passes[i];
-      // A partly changed frame draws only into the changed rectangles of the screen; render
+      // A partly changed frame draws only into the changed rectangle of the screen; render
       // textures are then unchanged (a change there damages the whole screen).
-      if (damage != EFrameDamage::Part) {
-        p.scissor = RectInt();
-        dev.Execute(p);
-        continue;
-      }
-      if (p.target) continue;
-      // Each part apart: the pixels between them are as they were.
-      for (const RectInt& part : s.damage.parts()) {
-        p.scissor = part;
-        dev.Execute(p);
-      }
+      if (damage == EFrameDamage::Part && p.target) continue;
+      p.scissor = damage == EFrameDamage::Part ? region : RectInt();
+      dev.Execute(p);
     }
     dev.EndFrame();
   }

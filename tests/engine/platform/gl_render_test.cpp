@@ -122,7 +122,6 @@ TEST_F(GlRenderTest, RedrawingOnlyTheChangedPartGivesTheWholeFrame) {
   Camera* camera = MakeCamera();
   SpriteRenderer* moving = MakeSprite(Color(1, 1, 0), {-0.5f, 0, -1}, 1);
   MakeSprite(Color(0, 1, 0), {0, 0, -2}, 0);
-  SpriteRenderer* far = MakeSprite(Color(0, 1, 1), {1.0f, -0.7f, -1}, 0);
   Overlay::AddDrawer([] { Overlay::AddQuad(0, Rect(W - 12, H - 12, 10, 10), Color(1, 0, 1)); });
   RenderSystem::SetRedrawOnlyChanges(true);
   Frames(1);
@@ -139,10 +138,6 @@ TEST_F(GlRenderTest, RedrawingOnlyTheChangedPartGivesTheWholeFrame) {
       {"its colour changed", [&] { moving->color = Color(1, 0, 0); }},
       {"it went below the other", [&] { moving->sortingOrder = -1; }},
       {"it was switched off", [&] { moving->SetEnabled(false); }},
-      {"two sprites far apart changed", [&] {
-         moving->color = Color(1, 1, 1);
-         far->color = Color(1, 0.5f, 0);
-       }},
       {"the camera moved", [&] { camera->transform().SetPosition({0.3f, 0, -5}); }},
   };
   for (const Step& step : steps) {

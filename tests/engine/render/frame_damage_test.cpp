@@ -107,43 +107,6 @@ TEST_F(FrameDamageTest, WhatIsDrawnBetweenTwoChangesIsNotDamage) {
   EXPECT_EQ(region, RectInt(0, 0, 10, 30));
 }
 
-// Changes far apart are drawn again as separate rectangles; those that meet as one.
-TEST_F(FrameDamageTest, ChangesApartAreSeparatePartsOfTheRegion) {
-  struct Case {
-    const char* what;
-    std::vector<Item> before, now;
-    std::vector<RectInt> parts;
-  };
-  auto at = [](const void* key, uint64_t hash, int x, int y) { return Item{key, hash, RectInt(x, y, 10, 10)}; };
-  const int D = 4, E = 5, F = 6;
-  const Case cases[] = {
-      {"two changes apart", scene, {{&A, 7, RectInt(0, 0, 10, 10)}, scene[1], {&C, 8, RectInt(50, 40, 10, 10)}},
-       {RectInt(0, 0, 10, 10), RectInt(50, 40, 10, 10)}},
-      {"a change touching another", {at(&A, 1, 0, 0), at(&B, 1, 10, 0)}, {at(&A, 2, 0, 0), at(&B, 2, 10, 0)},
-       {RectInt(0, 0, 20, 10)}},
-      {"a third change joining two", {at(&A, 1, 0, 0), at(&B, 1, 40, 0), at(&C, 1, 20, 0)},
-       {at(&A, 2, 0, 0), at(&B, 2, 40, 0), {&C, 2, RectInt(5, 0, 40, 10)}}, {RectInt(0, 0, 50, 10)}},
-      {"more changes apart than parts: the last joins the part it grows least",
-       {at(&A, 1, 0, 0), at(&B, 1, 30, 0), at(&C, 1, 60, 0), at(&D, 1, 0, 60), at(&E, 1, 85, 60)},
-       {at(&A, 2, 0, 0), at(&B, 2, 30, 0), at(&C, 2, 60, 0), at(&D, 2, 0, 60), at(&E, 2, 85, 60)},
-       {RectInt(0, 0, 10, 10), RectInt(30, 0, 10, 10), RectInt(60, 0, 10, 10), RectInt(0, 60, 95, 10)}},
-      {"a change partly off screen", {at(&F, 1, 95, 75)}, {at(&F, 2, 95, 75)}, {RectInt(95, 75, 5, 5)}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    damage.Invalidate();
-    Draw(c.before);
-    Trace(c.now);
-    RectInt region;
-    ASSERT_EQ(damage.Finish(&region), EFrameDamage::Part);
-    std::vector<RectInt> parts = damage.parts();
-    ASSERT_EQ(parts.size(), c.parts.size());
-    for (const RectInt& expected : c.parts)
-      EXPECT_NE(std::find(parts.begin(), parts.end(), expected), parts.end())
-          << expected.x << "," << expected.y << " " << expected.width << "x" << expected.height;
-  }
-}
-
 // Only differences all in traces that are ambient in both frames make an ambient-only frame.
 TEST_F(FrameDamageTest, TellsAFrameWhoseOnlyChangesAreAmbient) {
   struct Case {
