@@ -221,7 +221,8 @@ TEST_F(GlRenderTest, AmbientMotionAloneIsDrawnAtALowRate) {
 }
 
 // A screen with nothing but scenery moving for half a second waits several beats between
-// frames, unless an event is waiting; anything else that changes brings the full rate back.
+// frames, unless an event is waiting; input, or anything else that changes, brings the full
+// rate back.
 TEST_F(GlRenderTest, AScreenAtRestWaitsLongerForItsNextFrameButNotForAnEvent) {
   using Clock = std::chrono::steady_clock;
   MakeCamera();
@@ -253,6 +254,14 @@ TEST_F(GlRenderTest, AScreenAtRestWaitsLongerForItsNextFrameButNotForAnEvent) {
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   EXPECT_LT(waitMs(1), 40.0) << "an event waiting is answered at once";
   Platform::PumpEvents();
+  EXPECT_GE(waitMs(1), 3 * 16.0) << "the event was read: resting again";
+  e = SDL_Event{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = W / 2;
+  e.motion.y = H / 2;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  Platform::PumpEvents();
+  EXPECT_LT(waitMs(3), 3 * 4 * 16.0) << "every beat for a while after the player's input";
 
   answer->color = Color(1, 0, 0);
   Frames(1);
