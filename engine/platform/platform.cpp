@@ -1,9 +1,6 @@
 #include "engine/platform/platform.h"
 
 #include <SDL2/SDL.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -157,13 +154,6 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
-#if defined(__GLIBC__)
-  // A software GL driver allocates and frees the same few megabytes for every draw; given back
-  // to the system each time, they are faulted in again on the next (a fifth of the main
-  // thread's time on an idle island). Kept, they cost a megabyte or two of peak memory.
-  mallopt(M_MMAP_THRESHOLD, 4 << 20);
-  mallopt(M_TRIM_THRESHOLD, 16 << 20);
-#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
