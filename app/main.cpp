@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
   // Played live, a frame is drawn only where the screen changed, at the display's rate at most.
   bool live = frames < 0;
   engine::RenderSystem::SetRedrawOnlyChanges(live);
+  // Input timed in frames keeps its timing only if no frame is skipped while the screen rests.
+  engine::Platform::SetSlowFramesAtRest(!recorder && o.inputScript.empty());
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frame = 0;

@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/ui_overlay_bridge.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/image_codec.h"
@@ -37,7 +38,9 @@ struct PlatformState {
   SDL_GLContext context = nullptr;
   std::string renderer = "null";
   bool vsync = false;  // the swap waits for the display
-  std::chrono::steady_clock::time_point nextFrame{};
+  FramePacer pacer;
+  // When the player last touched, clicked, moved the mouse or typed.
+  std::chrono::steady_clock::time_point lastInput{};
   std::FILE* frameLog = nullptr;
   int scenesLoaded = 0;
   int sceneListener = 0;
@@ -48,6 +51,8 @@ PlatformState& State() {
   static PlatformState s;
   return s;
 }
+
+bool g_slowAtRest = true;  // a setting of the program, kept through Init and Shutdown
 
 float DisplayDpi(SDL_Window* window) {
   if (State().dpiOverride > 0) return State().dpiOverride;
@@ -237,6 +242,14 @@ void Platform::PumpEvents() {
       default:
         break;
     }
+    switch (e.type) {
+      case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+        s.lastInput = std::chrono::steady_clock::now();
+        break;
+      default:
+        break;
+    }
     SdlInput::HandleEvent(e, WindowSize());
   }
 }
@@ -284,6 +297,37 @@ int Platform::refreshRate() {
   return 60;
 }
 
+namespace {
+
+// Half a second of a screen at rest, and of no input, before frames slow down, so that a pause
+// inside some motion (a hop, a blink) or between a player's moves keeps the full rate.
+constexpr int REST_AFTER_FRAMES = 30;
+constexpr std::chrono::milliseconds REST_AFTER_INPUT{500};
+// A resting screen runs one frame every this many beats: its scenery is drawn only a few
+// times a second, and whatever starts moving on its own is shown at most this late.
+constexpr int RESTING_FRAME_BEATS = 4;
+
+// Sleeps until `deadline`, or until the window has an event waiting (left in the queue for
+// PumpEvents): whether an event ended the wait.
+bool WaitForEventUntil(std::chrono::steady_clock::time_point deadline) {
+  using namespace std::chrono;
+  for (;;) {
+    auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    // SDL waits in whole milliseconds: the last ones are slept precisely.
+    if (left <= 1) break;
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(left - 1)) == 1) {
+      // Waiting leaves SDL's end-of-poll mark ahead of the event, where it would end the next
+      // PumpEvents before the event is read.
+      SDL_FlushEvent(SDL_POLLSENTINEL);
+      return true;
+    }
+  }
+  std::this_thread::sleep_until(deadline);
+  return false;
+}
+
+}  // namespace
+
 void Platform::WaitForNextFrame() {
   using Clock = std::chrono::steady_clock;
   PlatformState& s = State();
@@ -295,16 +339,27 @@ void Platform::WaitForNextFrame() {
     std::fprintf(s.frameLog, "%lld %d %d\n", static_cast<long long>(wall.tv_sec) * 1000000000LL + wall.tv_nsec,
                  s.scenesLoaded, RenderSystem::lastFrameDrawn() ? 1 : 0);
   }
-  // A frame shown with vsync has already waited for the display; sleeping as well could miss
-  // the next refresh.
-  if (s.vsync && RenderSystem::lastFrameDrawn()) {
-    s.nextFrame = now + period;
+  // A player touching or typing keeps every beat, even where nothing changes on screen.
+  if (Input::touchCount() > 0 || Input::GetMouseButton(0) || Input::anyKey()) s.lastInput = now;
+  const bool resting = g_slowAtRest && RenderSystem::framesAtRest() >= REST_AFTER_FRAMES &&
+                       now - s.lastInput >= REST_AFTER_INPUT;
+  // A frame shown with vsync has already waited for the display: the beat is now, and
+  // sleeping as well could miss the next refresh.
+  if (s.vsync && RenderSystem::lastFrameDrawn() && !resting) {
+    s.pacer.Restart(now);
     return;
   }
-  if (s.nextFrame == Clock::time_point{} || now - s.nextFrame > period) s.nextFrame = now;
-  s.nextFrame += period;
-  std::this_thread::sleep_until(s.nextFrame);
+  const auto due = s.pacer.Next(now, period, resting ? RESTING_FRAME_BEATS : 1);
+  if (!resting || !s.window) {
+    std::this_thread::sleep_until(due);
+    return;
+  }
+  // Answered at once, and paced from then on.
+  if (WaitForEventUntil(due)) s.pacer.Restart(Clock::now());
 }
+
+void Platform::SetSlowFramesAtRest(bool on) { g_slowAtRest = on; }
+bool Platform::slowFramesAtRest() { return g_slowAtRest; }
 
 bool Platform::initialized() { return State().initialized; }
 bool Platform::headless() { return State().headless; }

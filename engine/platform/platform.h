@@ -51,8 +51,16 @@ class Platform {
   static bool SaveScreenshot(const std::string& pngPath, std::string* error);
   static void Shutdown();
   // Sleeps until the next frame is due at the display's refresh rate (60 per second when the
-  // display does not say, or without a window). A frame that ran late is not made up for.
+  // display does not say, or without a window). Frames are due on a steady beat (FramePacer):
+  // a frame late by a few beats is made up for, a later one is not. While the screen rests
+  // (half a second of nothing but ambient motion, RenderSystem::framesAtRest(), and of no
+  // input), only every fourth beat is waited for, and any event from the window (a touch, a
+  // key) ends that wait at once.
   static void WaitForNextFrame();
+  // Whether a screen at rest waits several beats (on by default). Off, every beat is a frame:
+  // input recorded or played by frame number keeps its timing.
+  static void SetSlowFramesAtRest(bool on);
+  static bool slowFramesAtRest();
   static int refreshRate();
   static bool initialized();
   static bool headless();

@@ -37,6 +37,7 @@ struct SystemState {
   int framesHeldBack = 0;
   // When the last frame was drawn (unscaled time), for ambient motion's lower rate.
   double lastDrawn = -1e9;
+  int framesAtRest = 0;
   // Working lists of a frame, kept between frames so that a steady frame allocates nothing.
   std::vector<DrawItem> items;
   std::vector<WorldQuad> quads;
@@ -374,6 +375,10 @@ namespace {
 // whole frame on a software rasteriser, so scenery moves at 3 frames a second, which keeps an
 // idle island below 5 % of a core there.
 constexpr double AMBIENT_INTERVAL = 1.0 / 3;
+// Frames are run less often while the screen rests (Platform::WaitForNextFrame), and their
+// measured steps wobble: an ambient frame due within this much is drawn now rather than a
+// whole resting step late.
+constexpr double AMBIENT_SLACK = 1.0 / 120;
 
 // Whether to leave this frame undrawn because it changes only a small part of the screen that
 // has kept changing in place for a while (an idle loop): such frames are drawn at a fraction
@@ -456,8 +461,10 @@ void RenderSystem::RenderFrame() {
   EFrameDamage damage = s.onlyChanges ? s.damage.Finish(&region, &ambientOnly) : EFrameDamage::Whole;
   const double now = Time::unscaledTime();
   if (damage == EFrameDamage::None) s.presentPending = false;
-  else if (ambientOnly) s.presentPending = now - s.lastDrawn >= AMBIENT_INTERVAL;
+  else if (ambientOnly) s.presentPending = now - s.lastDrawn >= AMBIENT_INTERVAL - AMBIENT_SLACK;
   else s.presentPending = !HoldBack(s, damage, region, w, h);
+  const bool atRest = s.onlyChanges && (damage == EFrameDamage::None || ambientOnly);
+  s.framesAtRest = atRest ? s.framesAtRest + 1 : 0;
   if (s.presentPending) s.lastDrawn = now;
   if (s.onlyChanges && s.presentPending) s.damage.Commit();
   if (s.presentPending) {
@@ -479,6 +486,7 @@ void RenderSystem::SetRedrawOnlyChanges(bool on) {
   State().onlyChanges = on;
   State().damage.Invalidate();
   State().presentPending = true;
+  State().framesAtRest = 0;
 }
 
 bool RenderSystem::redrawOnlyChanges() { return State().onlyChanges; }
@@ -486,6 +494,8 @@ bool RenderSystem::redrawOnlyChanges() { return State().onlyChanges; }
 void RenderSystem::InvalidateFrame() { State().damage.Invalidate(); }
 
 bool RenderSystem::lastFrameDrawn() { return State().presentPending; }
+
+int RenderSystem::framesAtRest() { return State().framesAtRest; }
 
 void RenderSystem::PresentFrame() {
   if (State().presentPending) State().device->Present();

@@ -41,6 +41,9 @@ class RenderSystem {
   static void InvalidateFrame();
   // Whether the last RenderFrame() drew anything (always, unless only changes are redrawn).
   static bool lastFrameDrawn();
+  // How many frames in a row, up to the last, changed nothing on screen but ambient motion
+  // (drawn or still held back): the screen is at rest. Always 0 unless only changes are redrawn.
+  static int framesAtRest();
 
   // What the camera draws now, in drawing order.
   static std::vector<DrawItem> CollectDrawItems(const Camera& camera);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
@@ -217,6 +218,59 @@ TEST_F(GlRenderTest, AmbientMotionAloneIsDrawnAtALowRate) {
   scenery->ambient = false;
   EXPECT_EQ(drawnOf(30, false), 30) << "no longer scenery: drawn every frame";
   RenderSystem::SetRedrawOnlyChanges(false);
+}
+
+// A screen with nothing but scenery moving for half a second waits several beats between
+// frames, unless an event is waiting; input, or anything else that changes, brings the full
+// rate back.
+TEST_F(GlRenderTest, AScreenAtRestWaitsLongerForItsNextFrameButNotForAnEvent) {
+  using Clock = std::chrono::steady_clock;
+  MakeCamera();
+  SpriteRenderer* scenery = MakeSprite(Color(1, 1, 0), {0, 0, -1}, 0);
+  SpriteRenderer* answer = MakeSprite(Color(0, 1, 0), {0.5f, -0.5f, -1}, 1);
+  scenery->ambient = true;
+  RenderSystem::SetRedrawOnlyChanges(true);
+  auto waitMs = [](int frames) {
+    auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) Platform::WaitForNextFrame();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  Frames(1);
+  EXPECT_EQ(RenderSystem::framesAtRest(), 0) << "the first frame is drawn whole";
+  for (int i = 0; i < 40; ++i) {
+    scenery->transform().SetPosition({-1.0f + i * 0.03f, 0.3f, -1});
+    Frames(1);
+  }
+  EXPECT_EQ(RenderSystem::framesAtRest(), 40);
+  Platform::PumpEvents();  // what the window said when it opened
+  waitMs(1);
+  EXPECT_GE(waitMs(3), 3 * 4 * 16.0) << "every fourth beat of 1/60 s";
+  Platform::SetSlowFramesAtRest(false);
+  EXPECT_LT(waitMs(3), 3 * 4 * 16.0) << "every beat when asked to keep them all";
+  Platform::SetSlowFramesAtRest(true);
+
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  EXPECT_LT(waitMs(1), 40.0) << "an event waiting is answered at once";
+  Platform::PumpEvents();
+  EXPECT_GE(waitMs(1), 3 * 16.0) << "the event was read: resting again";
+  e = SDL_Event{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = W / 2;
+  e.motion.y = H / 2;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  Platform::PumpEvents();
+  EXPECT_LT(waitMs(3), 3 * 4 * 16.0) << "every beat for a while after the player's input";
+
+  answer->color = Color(1, 0, 0);
+  Frames(1);
+  EXPECT_EQ(RenderSystem::framesAtRest(), 0);
+  double busy = waitMs(6);
+  EXPECT_GE(busy, 6 * 16.0);
+  EXPECT_LT(busy, 6 * 4 * 16.0) << "back to every beat";
+  RenderSystem::SetRedrawOnlyChanges(false);
+  EXPECT_EQ(RenderSystem::framesAtRest(), 0);
 }
 
 TEST_F(GlRenderTest, ScreenshotIsWhatTheWindowShowsTopRowFirst) {
