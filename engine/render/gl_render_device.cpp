@@ -198,6 +198,10 @@ struct GlRenderDevice::Impl {
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // A shader still attached is only marked for deletion and keeps its compiled form for
+    // the program's lifetime; detached, the driver frees it now.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
@@ -302,6 +306,7 @@ struct GlRenderDevice::Impl {
       glBindTexture(GL_TEXTURE_2D, g.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.rawData());
+      tex.PixelsUploaded();
       g.mipmaps = tex.mipmaps();
       if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
       g.version = tex.version();
@@ -360,6 +365,10 @@ bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::stri
       return false;
     }
   }
+  // Every program is built: the compiler's tables (Mesa's built-in function library, some
+  // megabytes) can go.
+  if (dialect == EGlslDialect::Essl300 || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+    glReleaseShaderCompiler();
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _samples = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));

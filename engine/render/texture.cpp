@@ -32,6 +32,7 @@ Texture2D::Texture2D(int width, int height, bool mipChain) : _mipmaps(mipChain) 
 }
 
 void Texture2D::Reinitialize(int width, int height) {
+  _file.clear();
   _width = std::max(width, 0);
   _height = std::max(height, 0);
   _pixels.assign(static_cast<size_t>(_width) * _height, Color32{});
@@ -69,6 +70,7 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
     Log::Error(error);
     return nullptr;
   }
+  t->_file = file;
   cache[key] = t;
   return t;
 }
@@ -86,12 +88,49 @@ const std::shared_ptr<Texture2D>& Texture2D::WhiteTexture() {
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
   DecodedImage img;
   if (!DecodeImage(bytes, &img, error)) return false;
+  _file.clear();
   _width = img.width;
   _height = img.height;
   _pixels.resize(static_cast<size_t>(img.width) * img.height);
   std::memcpy(_pixels.data(), img.rgba.data(), img.rgba.size());
   MarkDirty();
   return true;
+}
+
+void Texture2D::PixelsUploaded() const {
+  if (_file.empty()) return;
+  std::vector<Color32>().swap(_pixels);
+}
+
+void Texture2D::RestorePixels() const {
+  if (!_pixels.empty() || _file.empty()) return;
+  const size_t count = static_cast<size_t>(_width) * _height;
+  if (count == 0) return;
+  DecodedImage img;
+  std::string error;
+  _pixels.assign(count, Color32{});
+  if (!DecodeImageFile(_file, &img, &error) || img.width != _width || img.height != _height) {
+    // The file changed or went away since it was loaded: the texture stays its size, blank.
+    Log::Error("Texture " + name + ": cannot read its pixels again from " + _file.string() +
+               (error.empty() ? ": the image changed size" : ": " + error));
+    return;
+  }
+  std::memcpy(_pixels.data(), img.rgba.data(), img.rgba.size());
+}
+
+void Texture2D::OwnPixels() {
+  RestorePixels();
+  _file.clear();
+}
+
+const std::vector<Color32>& Texture2D::GetPixels32() const {
+  RestorePixels();
+  return _pixels;
+}
+
+const uint8_t* Texture2D::rawData() const {
+  RestorePixels();
+  return reinterpret_cast<const uint8_t*>(_pixels.data());
 }
 
 int Texture2D::Index(int x, int y) const {
@@ -101,11 +140,13 @@ int Texture2D::Index(int x, int y) const {
 Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
+  RestorePixels();
   if (_pixels.empty()) return {};
   return _pixels[Index(x, y)];
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
+  RestorePixels();
   std::vector<Color> out;
   out.reserve(_pixels.size());
   for (const Color32& p : _pixels) out.push_back(p.ToColor());
@@ -113,6 +154,7 @@ std::vector<Color> Texture2D::GetPixels() const {
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
+  RestorePixels();
   if (_pixels.empty()) return Color::Clear();
   float fx = u * _width - 0.5f, fy = v * _height - 0.5f;
   int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
@@ -125,10 +167,12 @@ void Texture2D::SetPixel(int x, int y, const Color& c) { SetPixel32(x, y, Color3
 
 void Texture2D::SetPixel32(int x, int y, const Color32& c) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  OwnPixels();
   _pixels[static_cast<size_t>(y) * _width + x] = c;
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& pixels) {
+  OwnPixels();
   if (pixels.size() != _pixels.size()) {
     Log::Error("Texture2D.SetPixels: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(_width) +
                "x" + std::to_string(_height) + " texture");
@@ -138,6 +182,7 @@ void Texture2D::SetPixels(const std::vector<Color>& pixels) {
 }
 
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
+  OwnPixels();
   if (pixels.size() != _pixels.size()) {
     Log::Error("Texture2D.SetPixels32: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(_width) +
                "x" + std::to_string(_height) + " texture");
@@ -146,9 +191,13 @@ void Texture2D::SetPixels32(std::vector<Color32> pixels) {
   _pixels = std::move(pixels);
 }
 
-void Texture2D::Fill(const Color32& c) { std::fill(_pixels.begin(), _pixels.end(), c); }
+void Texture2D::Fill(const Color32& c) {
+  OwnPixels();
+  std::fill(_pixels.begin(), _pixels.end(), c);
+}
 
 bool Texture2D::CopyRawRgba(const uint8_t* rgba, size_t bytes) {
+  OwnPixels();
   if (bytes != _pixels.size() * sizeof(Color32)) return false;
   std::memcpy(_pixels.data(), rgba, bytes);
   return true;

@@ -145,6 +145,50 @@ TEST_F(TextureTest, LoadFindsImagesOfTheResourceStoreOnce) {
   EXPECT_EQ(Texture2D::Load("Levels/Nowhere"), nullptr);
 }
 
+// Store images drop their pixels once a device has them and decode the file again when read;
+// pixels written to, and textures that are not store images, are never dropped.
+TEST_F(TextureTest, StoreImagesLetTheirPixelsGoOnceUploadedUnlessWritten) {
+  auto root = std::filesystem::temp_directory_path() / "brookmere-tests" / "texture-upload";
+  std::filesystem::create_directories(root / "Art");
+  auto png = PngFromTopRows(2, 1, {RED, BLUE});
+  for (const char* name : {"Flower.png", "Stone.png"})
+    std::ofstream(root / "Art" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  Resources::AddRoot(root);
+
+  auto flower = Texture2D::Load("Art/Flower");
+  ASSERT_TRUE(flower);
+  flower->PixelsUploaded();
+  EXPECT_FALSE(flower->pixelsInMemory());
+  EXPECT_EQ(flower->width(), 2);
+  EXPECT_EQ(flower->GetPixel32(0, 0), RED);
+  EXPECT_EQ(flower->GetPixel32(1, 0), BLUE);
+  EXPECT_TRUE(flower->pixelsInMemory());
+  flower->PixelsUploaded();
+  // What a second device uploads (after a new GL context, say).
+  ASSERT_NE(flower->rawData(), nullptr);
+  EXPECT_EQ(flower->rawData()[0], 255);
+  EXPECT_EQ(flower->rawData()[6], 255);
+
+  auto stone = Texture2D::Load("Art/Stone");
+  ASSERT_TRUE(stone);
+  stone->PixelsUploaded();
+  stone->SetPixel32(1, 0, GREEN);
+  stone->Apply();
+  stone->PixelsUploaded();
+  EXPECT_TRUE(stone->pixelsInMemory());
+  EXPECT_EQ(stone->GetPixels32(), (std::vector<Color32>{RED, GREEN}));
+
+  auto fromFile = Texture2D::FromFile(root / "Art" / "Flower.png");
+  ASSERT_TRUE(fromFile);
+  Texture2D drawn(1, 1);
+  for (Texture2D* t : {fromFile.get(), &drawn}) {
+    t->PixelsUploaded();
+    EXPECT_TRUE(t->pixelsInMemory()) << t->name;
+  }
+  EXPECT_EQ(fromFile->GetPixel32(1, 0), BLUE);
+}
+
 TEST_F(TextureTest, ReadPixelsFailsCleanlyWithoutPixels) {
   // The headless device draws nothing; reading back must say so rather than invent pixels.
   Texture2D t(4, 4);
