@@ -107,6 +107,13 @@ TEST_F(GlRenderTest, OffscreenFrameShowsMeshesSpritesAndOverlay) {
   // x = 1.05 units lies in both sprites: 60 px per unit from the centre.
   EXPECT_EQ(ScreenPixel(W / 2 + 63, H / 2), GREEN);
   EXPECT_EQ(ScreenPixel(W - 7, H - 7), MAGENTA);
+  // A software rasteriser keeps the window's back buffer: frames go there, with no
+  // screen-sized target of their own.
+  auto* gl = dynamic_cast<GlRenderDevice*>(&RenderSystem::device());
+  ASSERT_TRUE(gl);
+  if (IsSoftwareRenderer(gl->DescribeContext())) {
+    EXPECT_TRUE(gl->drawsIntoWindow());
+  }
   // Backface: the quad turned around is culled, the background shows.
   quad->transform().SetEulerAngles({0, 180, 0});
   Frames(1);
