@@ -32,7 +32,7 @@ Texture2D::Texture2D(int width, int height, bool mipChain) : _mipmaps(mipChain) 
 }
 
 void Texture2D::Reinitialize(int width, int height) {
-  _file.clear();
+  _source = nullptr;
   _width = std::max(width, 0);
   _height = std::max(height, 0);
   _pixels.assign(static_cast<size_t>(_width) * _height, Color32{});
@@ -70,8 +70,26 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
     Log::Error(error);
     return nullptr;
   }
-  t->_file = file;
+  t->_source = [file, name = t->name, width = t->_width, height = t->_height](std::span<Color32> out) {
+    DecodedImage img;
+    std::string why;
+    if (!DecodeImageFile(file, &img, &why) || img.width != width || img.height != height) {
+      // The file changed or went away since it was loaded: the texture stays its size, blank.
+      Log::Error("Texture " + name + ": cannot read its pixels again from " + file.string() +
+                 (why.empty() ? ": the image changed size" : ": " + why));
+      return;
+    }
+    std::memcpy(out.data(), img.rgba.data(), img.rgba.size());
+  };
   cache[key] = t;
+  return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Painted(int width, int height, std::function<void(std::span<Color32>)> paint) {
+  auto t = std::make_shared<Texture2D>(0, 0);
+  t->_width = std::max(width, 0);
+  t->_height = std::max(height, 0);
+  t->_source = std::move(paint);
   return t;
 }
 
@@ -88,7 +106,7 @@ const std::shared_ptr<Texture2D>& Texture2D::WhiteTexture() {
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
   DecodedImage img;
   if (!DecodeImage(bytes, &img, error)) return false;
-  _file.clear();
+  _source = nullptr;
   _width = img.width;
   _height = img.height;
   _pixels.resize(static_cast<size_t>(img.width) * img.height);
@@ -98,29 +116,21 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
 }
 
 void Texture2D::PixelsUploaded() const {
-  if (_file.empty()) return;
-  std::vector<Color32>().swap(_pixels);
+  if (_source) std::vector<Color32>().swap(_pixels);
 }
 
 void Texture2D::RestorePixels() const {
-  if (!_pixels.empty() || _file.empty()) return;
+  if (!_pixels.empty() || !_source) return;
   const size_t count = static_cast<size_t>(_width) * _height;
   if (count == 0) return;
-  DecodedImage img;
-  std::string error;
   _pixels.assign(count, Color32{});
-  if (!DecodeImageFile(_file, &img, &error) || img.width != _width || img.height != _height) {
-    // The file changed or went away since it was loaded: the texture stays its size, blank.
-    Log::Error("Texture " + name + ": cannot read its pixels again from " + _file.string() +
-               (error.empty() ? ": the image changed size" : ": " + error));
-    return;
-  }
-  std::memcpy(_pixels.data(), img.rgba.data(), img.rgba.size());
+  _source(_pixels);
 }
 
 void Texture2D::OwnPixels() {
+  if (!_source) return;
   RestorePixels();
-  _file.clear();
+  _source = nullptr;
 }
 
 const std::vector<Color32>& Texture2D::GetPixels32() const {

@@ -1,12 +1,14 @@
 #pragma once
 // Textures. Texture2D keeps its pixels in memory (RGBA8, row 0 at the bottom), so code can
 // read them pixel by pixel; changes reach the GPU on Apply(). Images of the resource store
-// (Load) are the exception: they match their file, so once the render device holds its copy
-// the pixels in memory are let go, and the next read decodes the file again. RenderTexture
+// (Load) and painted textures (Painted) are the exception: their pixels can be made again
+// (from the file, by the painter), so once the render device holds its copy the pixels in
+// memory are let go, and the next read makes them again. RenderTexture
 // lives on the GPU only: cameras draw into it and its pixels are read back through
 // Texture2D::ReadPixels.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,6 +76,10 @@ class Texture2D : public Texture {
   // in memory only until the render device has uploaded them (see PixelsUploaded), unless
   // they are written to: from the first write on they are the texture's own and kept.
   static std::shared_ptr<Texture2D> Load(std::string_view resourcePath);
+  // A texture whose pixels `paint` fills (width × height, row 0 at the bottom) when they are
+  // first read or uploaded, and again whenever they are needed after an upload let them go;
+  // a texture never shown costs no pixels. From the first write on they are kept.
+  static std::shared_ptr<Texture2D> Painted(int width, int height, std::function<void(std::span<Color32>)> paint);
   // One pixel, white: what materials without a texture sample.
   static const std::shared_ptr<Texture2D>& WhiteTexture();
 
@@ -112,21 +118,21 @@ class Texture2D : public Texture {
   bool mipmaps() const { return _mipmaps; }
   const uint8_t* rawData() const;
 
-  // Called by a render device once it has copied rawData(): a texture whose pixels are its
-  // file's lets its copy in memory go (a later read or upload decodes the file again).
+  // Called by a render device once it has copied rawData(): a texture whose pixels can be made
+  // again (a store image, a painted texture) lets its copy in memory go.
   void PixelsUploaded() const;
   // Whether the pixels are in memory now (false only between an upload and the next read).
   bool pixelsInMemory() const { return !_pixels.empty() || _width * _height == 0; }
 
  private:
   int Index(int x, int y) const;
-  // Brings back pixels let go after an upload.
+  // Makes pixels not made yet, or let go after an upload.
   void RestorePixels() const;
   // Before a write: the pixels in memory become the texture's own.
   void OwnPixels();
   mutable std::vector<Color32> _pixels;
-  // The image file the pixels match; empty once they are the texture's own.
-  std::filesystem::path _file;
+  // Makes the pixels again (decodes the file, paints); none once they are the texture's own.
+  std::function<void(std::span<Color32>)> _source;
   bool _mipmaps = false;
 };
 

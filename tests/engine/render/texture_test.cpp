@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include <stb/stb_image_write.h>
@@ -187,6 +188,28 @@ TEST_F(TextureTest, StoreImagesLetTheirPixelsGoOnceUploadedUnlessWritten) {
     EXPECT_TRUE(t->pixelsInMemory()) << t->name;
   }
   EXPECT_EQ(fromFile->GetPixel32(1, 0), BLUE);
+}
+
+TEST_F(TextureTest, PaintedTexturesPaintOnlyWhenTheirPixelsAreNeeded) {
+  int paintings = 0;
+  auto t = Texture2D::Painted(2, 1, [&](std::span<Color32> pixels) {
+    ++paintings;
+    pixels[0] = RED;
+    pixels[1] = BLUE;
+  });
+  EXPECT_EQ(t->width(), 2);
+  EXPECT_EQ(paintings, 0) << "not shown, not read: not painted";
+  ASSERT_NE(t->rawData(), nullptr);  // what a device uploads
+  EXPECT_EQ(paintings, 1);
+  t->PixelsUploaded();
+  EXPECT_FALSE(t->pixelsInMemory());
+  EXPECT_EQ(t->GetPixel32(1, 0), BLUE);
+  EXPECT_EQ(t->GetPixel32(0, 0), RED);
+  EXPECT_EQ(paintings, 2);
+  t->SetPixel32(0, 0, GREEN);
+  t->PixelsUploaded();
+  EXPECT_EQ(t->GetPixels32(), (std::vector<Color32>{GREEN, BLUE}));
+  EXPECT_EQ(paintings, 2);
 }
 
 TEST_F(TextureTest, ReadPixelsFailsCleanlyWithoutPixels) {
