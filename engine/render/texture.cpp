@@ -64,23 +64,26 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::filesystem::path file = Resources::FindFile(key, {".png", ".jpg", ".jpeg"});
   if (file.empty()) return nullptr;
+  // Only the header is read now: the pixels are decoded when first drawn or read, so that the
+  // pictures of screens not shown yet cost nothing.
+  int width = 0, height = 0;
   std::string error;
-  auto t = FromFile(file, &error);
-  if (!t) {
+  if (!ReadImageFileSize(file, &width, &height, &error)) {
     Log::Error(error);
     return nullptr;
   }
-  t->_source = [file, name = t->name, width = t->_width, height = t->_height](std::span<Color32> out) {
+  auto t = Painted(width, height, [file, width, height](std::span<Color32> out) {
     DecodedImage img;
     std::string why;
     if (!DecodeImageFile(file, &img, &why) || img.width != width || img.height != height) {
-      // The file changed or went away since it was loaded: the texture stays its size, blank.
-      Log::Error("Texture " + name + ": cannot read its pixels again from " + file.string() +
+      // A damaged body, or a file changed since its header was read: the texture stays its size, blank.
+      Log::Error("Texture: cannot read the pixels of " + file.string() +
                  (why.empty() ? ": the image changed size" : ": " + why));
       return;
     }
     std::memcpy(out.data(), img.rgba.data(), img.rgba.size());
-  };
+  });
+  t->name = file.stem().string();
   cache[key] = t;
   return t;
 }

@@ -72,9 +72,10 @@ class Texture2D : public Texture {
   static std::shared_ptr<Texture2D> FromFile(const std::filesystem::path& path, std::string* error = nullptr);
   static std::shared_ptr<Texture2D> FromMemory(std::span<const uint8_t> bytes, std::string* error = nullptr);
   // An image of the resource store by path without extension ("Levels/World1/Level3"),
-  // loaded once and shared; none when no .png/.jpg/.jpeg file has that path. Its pixels stay
-  // in memory only until the render device has uploaded them (see PixelsUploaded), unless
-  // they are written to: from the first write on they are the texture's own and kept.
+  // loaded once and shared; none when no .png/.jpg/.jpeg file has that path (or its header is
+  // no image's). Its pixels are decoded when first read or drawn (a damaged image then logs an
+  // error and stays blank) and stay in memory only until the render device has uploaded them
+  // (see PixelsUploaded), unless they are written to: from then on they are kept.
   static std::shared_ptr<Texture2D> Load(std::string_view resourcePath);
   // A texture whose pixels `paint` fills (width × height, row 0 at the bottom) when they are
   // first read or uploaded, and again whenever they are needed after an upload let them go;

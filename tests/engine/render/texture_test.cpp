@@ -159,6 +159,8 @@ TEST_F(TextureTest, StoreImagesLetTheirPixelsGoOnceUploadedUnlessWritten) {
 
   auto flower = Texture2D::Load("Art/Flower");
   ASSERT_TRUE(flower);
+  EXPECT_FALSE(flower->pixelsInMemory()) << "decoded when first needed";
+  EXPECT_EQ(flower->GetPixel32(0, 0), RED);
   flower->PixelsUploaded();
   EXPECT_FALSE(flower->pixelsInMemory());
   EXPECT_EQ(flower->width(), 2);
@@ -179,6 +181,16 @@ TEST_F(TextureTest, StoreImagesLetTheirPixelsGoOnceUploadedUnlessWritten) {
   stone->PixelsUploaded();
   EXPECT_TRUE(stone->pixelsInMemory());
   EXPECT_EQ(stone->GetPixels32(), (std::vector<Color32>{RED, GREEN}));
+
+  // A damaged body behind a sound header: the picture keeps its size and reads blank.
+  auto damaged = png;
+  for (size_t i = 41; i < 45; ++i) damaged[i] ^= 0x5a;  // the image data's zlib header
+  std::ofstream(root / "Art" / "Damaged.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+  auto broken = Texture2D::Load("Art/Damaged");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->width(), 2);
+  EXPECT_EQ(broken->GetPixel32(1, 0), CLEAR);
 
   auto fromFile = Texture2D::FromFile(root / "Art" / "Flower.png");
   ASSERT_TRUE(fromFile);
