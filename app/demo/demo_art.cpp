@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace brookmere::app {
@@ -91,22 +92,23 @@ std::shared_ptr<Texture2D> MakeHeartTexture(int size) {
 }
 
 std::shared_ptr<Texture2D> MakeRoundedRectTexture(int width, int height, float radius) {
-  auto t = std::make_shared<Texture2D>(width, height);
-  float hw = width * 0.5f, hh = height * 0.5f;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      // Signed distance to the rounded rectangle, in pixels.
-      float px = std::fabs(x + 0.5f - hw) - (hw - radius), py = std::fabs(y + 0.5f - hh) - (hh - radius);
-      float outside = std::sqrt(std::max(px, 0.0f) * std::max(px, 0.0f) + std::max(py, 0.0f) * std::max(py, 0.0f));
-      float d = outside + std::min(std::max(px, py), 0.0f) - radius;
-      float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
-      // A lighter top half, like a soft plastic button.
-      float shade = y > height * 0.5f ? 1.0f : 0.93f + 0.07f * (y / (height * 0.5f));
-      uint8_t g = Byte(shade);
-      t->SetPixel32(x, y, Color32(g, g, g, Byte(alpha)));
-    }
+  // Painted when first shown: the panels that use it mostly wait hidden.
+  auto t = Texture2D::Painted(width, height, [width, height, radius](std::span<Color32> pixels) {
+    float hw = width * 0.5f, hh = height * 0.5f;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        // Signed distance to the rounded rectangle, in pixels.
+        float px = std::fabs(x + 0.5f - hw) - (hw - radius), py = std::fabs(y + 0.5f - hh) - (hh - radius);
+        float outside = std::sqrt(std::max(px, 0.0f) * std::max(px, 0.0f) + std::max(py, 0.0f) * std::max(py, 0.0f));
+        float d = outside + std::min(std::max(px, py), 0.0f) - radius;
+        float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
+        // A lighter top half, like a soft plastic button.
+        float shade = y > height * 0.5f ? 1.0f : 0.93f + 0.07f * (y / (height * 0.5f));
+        uint8_t g = Byte(shade);
+        pixels[static_cast<size_t>(y) * width + x] = Color32(g, g, g, Byte(alpha));
+      }
+  });
   t->name = "RoundedRect";
-  t->Apply();
   return t;
 }
 

@@ -85,8 +85,9 @@ bool OpenWindow(const PlatformConfig& config, bool gles, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // Frames are drawn off-screen with their own depth buffer; the window only shows them.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // A software rasteriser draws frames straight into the window, with the window's depth
+  // buffer; elsewhere frames are drawn off-screen and the window only shows them.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -50,6 +50,9 @@ struct GpuTarget {
   uint32_t version = 0;
   int filter = -1;
   int wrap = -1;
+  bool window = false;  // the window's own framebuffer (fbo), owned by the window system
+
+  bool ready() const { return fbo != 0 || window; }
 };
 
 GLuint CompileStage(GLenum type, const std::string& source, std::string* error) {
@@ -70,6 +73,10 @@ GLuint CompileStage(GLenum type, const std::string& source, std::string* error) 
 }
 
 void DestroyTarget(GpuTarget& t) {
+  if (t.window) {
+    t = GpuTarget{};
+    return;
+  }
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (t.samples > 0) {
     if (t.color) glDeleteRenderbuffers(1, &t.color);
@@ -115,6 +122,19 @@ bool CreateTarget(GpuTarget& t, int width, int height, int samples, bool depth) 
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return complete;
+}
+
+// Whether a window framebuffer has a depth buffer of its own.
+bool WindowHasDepth(GLuint fbo) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  GLenum attachment = fbo ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+  GLint type = GL_NONE, bits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (type != GL_NONE)
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return bits > 0;
 }
 
 GLint MinFilter(EFilterMode f, bool mipmaps) {
@@ -171,7 +191,7 @@ struct GlRenderDevice::Impl {
   std::unordered_map<uint64_t, GpuTarget> targets;
   GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
   GLuint white = 0;
-  GpuTarget frame;      // what screen passes draw into (multisampled when asked)
+  GpuTarget frame;      // what screen passes draw into (multisampled when asked, or the window's own)
   GpuTarget resolved;   // the finished frame, readable; only used with multisampling
   int screenWidth = 0, screenHeight = 0;
   // The part of the screen drawn since the last Present() (width 0: none), and whether the
@@ -187,9 +207,20 @@ struct GlRenderDevice::Impl {
   const GpuTarget& FinishedFrame() const { return frame.samples > 0 ? resolved : frame; }
 
   bool BuildProgram(EShaderProgram which, EGlslDialect dialect, std::string* error) {
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, ShaderSource(which, EShaderStage::Vertex, dialect), error);
+    std::string vertex = ShaderSource(which, EShaderStage::Vertex, dialect);
+    std::string fragment = ShaderSource(which, EShaderStage::Fragment, dialect);
+    // Programs written the same way (sprites and UI) share one: each costs the driver memory.
+    for (int other = 0; other < static_cast<int>(which); ++other) {
+      auto o = static_cast<EShaderProgram>(other);
+      if (ShaderSource(o, EShaderStage::Vertex, dialect) == vertex &&
+          ShaderSource(o, EShaderStage::Fragment, dialect) == fragment) {
+        programs[static_cast<size_t>(which)] = programs[static_cast<size_t>(other)];
+        return true;
+      }
+    }
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, error);
     if (!vs) return false;
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, ShaderSource(which, EShaderStage::Fragment, dialect), error);
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, error);
     if (!fs) {
       glDeleteShader(vs);
       return false;
@@ -198,6 +229,10 @@ struct GlRenderDevice::Impl {
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // A shader still attached is only marked for deletion and keeps its compiled form for
+    // the program's lifetime; detached, the driver frees it now.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
@@ -302,6 +337,7 @@ struct GlRenderDevice::Impl {
       glBindTexture(GL_TEXTURE_2D, g.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.rawData());
+      tex.PixelsUploaded();
       g.mipmaps = tex.mipmaps();
       if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
       g.version = tex.version();
@@ -335,8 +371,12 @@ GlRenderDevice::GlRenderDevice() : _impl(std::make_unique<Impl>()) {}
 
 GlRenderDevice::~GlRenderDevice() {
   if (!_impl->initialized) return;
-  for (auto& p : _impl->programs)
-    if (p.id) glDeleteProgram(p.id);
+  for (size_t i = 0; i < _impl->programs.size(); ++i) {
+    GLuint id = _impl->programs[i].id;
+    bool shared = false;
+    for (size_t j = 0; j < i; ++j) shared = shared || _impl->programs[j].id == id;
+    if (id && !shared) glDeleteProgram(id);
+  }
   for (auto& [id, m] : _impl->meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -360,6 +400,10 @@ bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::stri
       return false;
     }
   }
+  // Every program is built: the compiler's tables (Mesa's built-in function library, some
+  // megabytes) can go.
+  if (dialect == EGlslDialect::Essl300 || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+    glReleaseShaderCompiler();
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _samples = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
@@ -413,6 +457,8 @@ std::string GlRenderDevice::DescribeContext() const {
   return str(GL_VERSION) + " | " + str(GL_RENDERER);
 }
 
+bool GlRenderDevice::drawsIntoWindow() const { return _impl->frame.window; }
+
 void GlRenderDevice::BeginFrame(int screenWidth, int screenHeight) {
   Impl& m = *_impl;
   m.ReleaseDead();
@@ -421,14 +467,25 @@ void GlRenderDevice::BeginFrame(int screenWidth, int screenHeight) {
   _stats.triangles = 0;
   screenWidth = std::max(screenWidth, 1);
   screenHeight = std::max(screenHeight, 1);
-  if (m.frame.fbo == 0 || m.screenWidth != screenWidth || m.screenHeight != screenHeight) {
+  if (!m.frame.ready() || m.screenWidth != screenWidth || m.screenHeight != screenHeight) {
     m.screenWidth = screenWidth;
     m.screenHeight = screenHeight;
+    m.backBufferValid = false;
+    // Where the window's back buffer keeps the last frame (a software rasteriser's plain
+    // memory), frames are drawn straight into it: a second screen-sized colour and depth
+    // buffer would only hold the same pixels.
+    if (m.keepsBackBuffer && _samples == 0 && WindowHasDepth(_windowFramebuffer)) {
+      DestroyTarget(m.frame);
+      m.frame.window = true;
+      m.frame.fbo = _windowFramebuffer;
+      m.frame.width = screenWidth;
+      m.frame.height = screenHeight;
+      return;
+    }
     if (!CreateTarget(m.frame, screenWidth, screenHeight, _samples, true))
       Log::Error("The frame target " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
                  " is not framebuffer-complete");
     if (_samples > 0) CreateTarget(m.resolved, screenWidth, screenHeight, 0, false);
-    m.backBufferValid = false;
   }
 }
 
@@ -591,11 +648,11 @@ void GlRenderDevice::EndFrame() {
 void GlRenderDevice::Present() {
   Impl& m = *_impl;
   const GpuTarget& done = m.FinishedFrame();
-  if (!done.fbo) return;
+  if (!done.ready()) return;
   // Where the back buffer still holds the last frame shown, only what was drawn since is copied.
   RectInt r(0, 0, done.width, done.height);
   if (m.keepsBackBuffer && m.backBufferValid && !m.wholeFrameDrawn) r = m.drawn;
-  if (r.width > 0) {
+  if (r.width > 0 && !done.window) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, done.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _windowFramebuffer);
     glBlitFramebuffer(r.x, r.y, r.xMax(), r.yMax(), r.x, r.y, r.xMax(), r.yMax(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -611,7 +668,7 @@ bool GlRenderDevice::ReadPixels(const RenderTexture* source, const RectInt& rect
                                 std::string* error) {
   Impl& m = *_impl;
   const GpuTarget* t = source ? m.TargetFor(*source) : &m.FinishedFrame();
-  if (!t->fbo) {
+  if (!t->ready()) {
     if (error) *error = "nothing has been rendered yet";
     return false;
   }

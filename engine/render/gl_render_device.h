@@ -2,7 +2,9 @@
 // The OpenGL device (3.3 core, or GLES 3.0 with the ES dialect) through libepoxy. It needs a
 // current context, made by the platform layer. Screen frames go to an off-screen target
 // (multisampled when asked), so that the last frame can be read back at any time; Present()
-// copies it to the window's framebuffer and calls the swap callback.
+// copies it to the window's framebuffer and calls the swap callback. On a software rasteriser,
+// whose window back buffer keeps the last frame, frames are drawn into the window's own
+// framebuffer instead (when it has a depth buffer), which saves a screen-sized target.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,9 @@ class GlRenderDevice : public IRenderDevice {
   // The window's framebuffer object (0 for the default one).
   void SetWindowFramebuffer(unsigned int fbo) { _windowFramebuffer = fbo; }
   int msaaSamples() const { return _samples; }
+  // Whether screen frames are drawn straight into the window's framebuffer (known after the
+  // first BeginFrame).
+  bool drawsIntoWindow() const;
 
   const char* name() const override { return "gl"; }
   bool producesPixels() const override { return true; }

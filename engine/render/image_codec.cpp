@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,6 +140,27 @@ bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::
     if (error) *error = path.string() + ": " + reason;
     return false;
   }
+  return true;
+}
+
+bool ReadImageFileSize(const std::filesystem::path& path, int* width, int* height, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    if (error) *error = "cannot open " + path.string();
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  const bool known = stbi_info_from_file(f, &w, &h, &channels) != 0;
+  std::fclose(f);
+  if (!known || w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > MAX_IMAGE_PIXELS) {
+    if (error)
+      *error = path.string() + ": " +
+               (known ? "cannot decode image: it claims " + std::to_string(w) + "x" + std::to_string(h) + " pixels"
+                      : std::string("cannot decode image: ") + stbi_failure_reason());
+    return false;
+  }
+  *width = w;
+  *height = h;
   return true;
 }
 

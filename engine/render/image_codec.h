@@ -19,6 +19,9 @@ struct DecodedImage {
 // PNG or JPEG (or any format stb_image reads) from memory. False with a reason on failure.
 bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error = nullptr);
 bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::string* error = nullptr);
+// The size an image file's header gives, without decoding its pixels. False with a reason when
+// the file cannot be read, is no image or claims an unreasonable size.
+bool ReadImageFileSize(const std::filesystem::path& path, int* width, int* height, std::string* error = nullptr);
 
 // Rows bottom-up in, file bytes out. Empty on failure.
 std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height);

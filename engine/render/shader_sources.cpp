@@ -64,7 +64,7 @@ const char* ProgramDefine(EShaderProgram program) {
     case EShaderProgram::UnlitTransparent: return "PROGRAM_UNLIT_TRANSPARENT";
     case EShaderProgram::Standard: return "PROGRAM_STANDARD";
     case EShaderProgram::Sprite: return "PROGRAM_SPRITE";
-    case EShaderProgram::Ui: return "PROGRAM_UI";
+    case EShaderProgram::Ui: return "PROGRAM_SPRITE";  // UI quads and text colour as sprites do
     case EShaderProgram::Count: break;
   }
   return "PROGRAM_SPRITE";

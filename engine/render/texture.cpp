@@ -32,6 +32,7 @@ Texture2D::Texture2D(int width, int height, bool mipChain) : _mipmaps(mipChain) 
 }
 
 void Texture2D::Reinitialize(int width, int height) {
+  _source = nullptr;
   _width = std::max(width, 0);
   _height = std::max(height, 0);
   _pixels.assign(static_cast<size_t>(_width) * _height, Color32{});
@@ -63,13 +64,35 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::filesystem::path file = Resources::FindFile(key, {".png", ".jpg", ".jpeg"});
   if (file.empty()) return nullptr;
+  // Only the header is read now: the pixels are decoded when first drawn or read, so that the
+  // pictures of screens not shown yet cost nothing.
+  int width = 0, height = 0;
   std::string error;
-  auto t = FromFile(file, &error);
-  if (!t) {
+  if (!ReadImageFileSize(file, &width, &height, &error)) {
     Log::Error(error);
     return nullptr;
   }
+  auto t = Painted(width, height, [file, width, height](std::span<Color32> out) {
+    DecodedImage img;
+    std::string why;
+    if (!DecodeImageFile(file, &img, &why) || img.width != width || img.height != height) {
+      // A damaged body, or a file changed since its header was read: the texture stays its size, blank.
+      Log::Error("Texture: cannot read the pixels of " + file.string() +
+                 (why.empty() ? ": the image changed size" : ": " + why));
+      return;
+    }
+    std::memcpy(out.data(), img.rgba.data(), img.rgba.size());
+  });
+  t->name = file.stem().string();
   cache[key] = t;
+  return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Painted(int width, int height, std::function<void(std::span<Color32>)> paint) {
+  auto t = std::make_shared<Texture2D>(0, 0);
+  t->_width = std::max(width, 0);
+  t->_height = std::max(height, 0);
+  t->_source = std::move(paint);
   return t;
 }
 
@@ -86,12 +109,41 @@ const std::shared_ptr<Texture2D>& Texture2D::WhiteTexture() {
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
   DecodedImage img;
   if (!DecodeImage(bytes, &img, error)) return false;
+  _source = nullptr;
   _width = img.width;
   _height = img.height;
   _pixels.resize(static_cast<size_t>(img.width) * img.height);
   std::memcpy(_pixels.data(), img.rgba.data(), img.rgba.size());
   MarkDirty();
   return true;
+}
+
+void Texture2D::PixelsUploaded() const {
+  if (_source) std::vector<Color32>().swap(_pixels);
+}
+
+void Texture2D::RestorePixels() const {
+  if (!_pixels.empty() || !_source) return;
+  const size_t count = static_cast<size_t>(_width) * _height;
+  if (count == 0) return;
+  _pixels.assign(count, Color32{});
+  _source(_pixels);
+}
+
+void Texture2D::OwnPixels() {
+  if (!_source) return;
+  RestorePixels();
+  _source = nullptr;
+}
+
+const std::vector<Color32>& Texture2D::GetPixels32() const {
+  RestorePixels();
+  return _pixels;
+}
+
+const uint8_t* Texture2D::rawData() const {
+  RestorePixels();
+  return reinterpret_cast<const uint8_t*>(_pixels.data());
 }
 
 int Texture2D::Index(int x, int y) const {
@@ -101,11 +153,13 @@ int Texture2D::Index(int x, int y) const {
 Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
+  RestorePixels();
   if (_pixels.empty()) return {};
   return _pixels[Index(x, y)];
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
+  RestorePixels();
   std::vector<Color> out;
   out.reserve(_pixels.size());
   for (const Color32& p : _pixels) out.push_back(p.ToColor());
@@ -113,6 +167,7 @@ std::vector<Color> Texture2D::GetPixels() const {
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
+  RestorePixels();
   if (_pixels.empty()) return Color::Clear();
   float fx = u * _width - 0.5f, fy = v * _height - 0.5f;
   int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
@@ -125,10 +180,12 @@ void Texture2D::SetPixel(int x, int y, const Color& c) { SetPixel32(x, y, Color3
 
 void Texture2D::SetPixel32(int x, int y, const Color32& c) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  OwnPixels();
   _pixels[static_cast<size_t>(y) * _width + x] = c;
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& pixels) {
+  OwnPixels();
   if (pixels.size() != _pixels.size()) {
     Log::Error("Texture2D.SetPixels: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(_width) +
                "x" + std::to_string(_height) + " texture");
@@ -138,6 +195,7 @@ void Texture2D::SetPixels(const std::vector<Color>& pixels) {
 }
 
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
+  OwnPixels();
   if (pixels.size() != _pixels.size()) {
     Log::Error("Texture2D.SetPixels32: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(_width) +
                "x" + std::to_string(_height) + " texture");
@@ -146,9 +204,13 @@ void Texture2D::SetPixels32(std::vector<Color32> pixels) {
   _pixels = std::move(pixels);
 }
 
-void Texture2D::Fill(const Color32& c) { std::fill(_pixels.begin(), _pixels.end(), c); }
+void Texture2D::Fill(const Color32& c) {
+  OwnPixels();
+  std::fill(_pixels.begin(), _pixels.end(), c);
+}
 
 bool Texture2D::CopyRawRgba(const uint8_t* rgba, size_t bytes) {
+  OwnPixels();
   if (bytes != _pixels.size() * sizeof(Color32)) return false;
   std::memcpy(_pixels.data(), rgba, bytes);
   return true;

@@ -1,9 +1,14 @@
 #pragma once
 // Textures. Texture2D keeps its pixels in memory (RGBA8, row 0 at the bottom), so code can
-// read them pixel by pixel; changes reach the GPU on Apply(). RenderTexture lives on the GPU
-// only: cameras draw into it and its pixels are read back through Texture2D::ReadPixels.
+// read them pixel by pixel; changes reach the GPU on Apply(). Images of the resource store
+// (Load) and painted textures (Painted) are the exception: their pixels can be made again
+// (from the file, by the painter), so once the render device holds its copy the pixels in
+// memory are let go, and the next read makes them again. RenderTexture
+// lives on the GPU only: cameras draw into it and its pixels are read back through
+// Texture2D::ReadPixels.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,8 +72,15 @@ class Texture2D : public Texture {
   static std::shared_ptr<Texture2D> FromFile(const std::filesystem::path& path, std::string* error = nullptr);
   static std::shared_ptr<Texture2D> FromMemory(std::span<const uint8_t> bytes, std::string* error = nullptr);
   // An image of the resource store by path without extension ("Levels/World1/Level3"),
-  // loaded once and shared; none when no .png/.jpg/.jpeg file has that path.
+  // loaded once and shared; none when no .png/.jpg/.jpeg file has that path (or its header is
+  // no image's). Its pixels are decoded when first read or drawn (a damaged image then logs an
+  // error and stays blank) and stay in memory only until the render device has uploaded them
+  // (see PixelsUploaded), unless they are written to: from then on they are kept.
   static std::shared_ptr<Texture2D> Load(std::string_view resourcePath);
+  // A texture whose pixels `paint` fills (width × height, row 0 at the bottom) when they are
+  // first read or uploaded, and again whenever they are needed after an upload let them go;
+  // a texture never shown costs no pixels. From the first write on they are kept.
+  static std::shared_ptr<Texture2D> Painted(int width, int height, std::function<void(std::span<Color32>)> paint);
   // One pixel, white: what materials without a texture sample.
   static const std::shared_ptr<Texture2D>& WhiteTexture();
 
@@ -81,7 +93,7 @@ class Texture2D : public Texture {
   Color32 GetPixel32(int x, int y) const;
   // Every pixel, row by row from the bottom row up.
   std::vector<Color> GetPixels() const;
-  const std::vector<Color32>& GetPixels32() const { return _pixels; }
+  const std::vector<Color32>& GetPixels32() const;
   // Filtered read at texture coordinates (0, 0) bottom-left to (1, 1) top-right.
   Color GetPixelBilinear(float u, float v) const;
 
@@ -105,11 +117,23 @@ class Texture2D : public Texture {
   bool SavePng(const std::filesystem::path& path, std::string* error = nullptr) const;
 
   bool mipmaps() const { return _mipmaps; }
-  const uint8_t* rawData() const { return reinterpret_cast<const uint8_t*>(_pixels.data()); }
+  const uint8_t* rawData() const;
+
+  // Called by a render device once it has copied rawData(): a texture whose pixels can be made
+  // again (a store image, a painted texture) lets its copy in memory go.
+  void PixelsUploaded() const;
+  // Whether the pixels are in memory now (false only between an upload and the next read).
+  bool pixelsInMemory() const { return !_pixels.empty() || _width * _height == 0; }
 
  private:
   int Index(int x, int y) const;
-  std::vector<Color32> _pixels;
+  // Makes pixels not made yet, or let go after an upload.
+  void RestorePixels() const;
+  // Before a write: the pixels in memory become the texture's own.
+  void OwnPixels();
+  mutable std::vector<Color32> _pixels;
+  // Makes the pixels again (decodes the file, paints); none once they are the texture's own.
+  std::function<void(std::span<Color32>)> _source;
   bool _mipmaps = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "engine/render/texture.h"
 #include "toolkit/localisation/translation.h"
@@ -13,18 +14,19 @@ std::shared_ptr<engine::Sprite> Rounded(int width, int height, float radius) {
   static std::map<std::tuple<int, int, int>, std::weak_ptr<engine::Sprite>> made;
   auto key = std::make_tuple(width, height, static_cast<int>(radius));
   if (auto s = made[key].lock()) return s;
-  auto t = std::make_shared<engine::Texture2D>(width, height);
-  float hw = width * 0.5f, hh = height * 0.5f;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      float px = std::fabs(x + 0.5f - hw) - (hw - radius), py = std::fabs(y + 0.5f - hh) - (hh - radius);
-      float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f));
-      float d = outside + std::min(std::max(px, py), 0.0f) - radius;
-      auto alpha = static_cast<uint8_t>(std::lround(std::clamp(0.5f - d, 0.0f, 1.0f) * 255));
-      t->SetPixel32(x, y, engine::Color32(255, 255, 255, alpha));
-    }
+  // Painted when first shown: most panels wait hidden until a grown-up opens them.
+  auto t = engine::Texture2D::Painted(width, height, [width, height, radius](std::span<engine::Color32> pixels) {
+    float hw = width * 0.5f, hh = height * 0.5f;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        float px = std::fabs(x + 0.5f - hw) - (hw - radius), py = std::fabs(y + 0.5f - hh) - (hh - radius);
+        float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f));
+        float d = outside + std::min(std::max(px, py), 0.0f) - radius;
+        auto alpha = static_cast<uint8_t>(std::lround(std::clamp(0.5f - d, 0.0f, 1.0f) * 255));
+        pixels[static_cast<size_t>(y) * width + x] = engine::Color32(255, 255, 255, alpha);
+      }
+  });
   t->name = "Rounded";
-  t->Apply();
   auto sprite = engine::Sprite::Create(t, {0.5f, 0.5f}, 100);
   made[key] = sprite;
   return sprite;

@@ -12,6 +12,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_render_device.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
@@ -34,14 +35,17 @@ class GlRenderTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    if (!Platform::Init(Config(), &error)) GTEST_SKIP() << "no GL context in this environment: " << error;
+  }
+  static PlatformConfig Config() {
     PlatformConfig config;
     config.width = W;
     config.height = H;
     config.audio = false;
     config.msaaSamples = 0;  // exact pixels at edges
     config.vsync = false;
-    std::string error;
-    if (!Platform::Init(config, &error)) GTEST_SKIP() << "no GL context in this environment: " << error;
+    return config;
   }
   void TearDown() override {
     RenderSystem::SetRedrawOnlyChanges(false);
@@ -104,6 +108,13 @@ TEST_F(GlRenderTest, OffscreenFrameShowsMeshesSpritesAndOverlay) {
   // x = 1.05 units lies in both sprites: 60 px per unit from the centre.
   EXPECT_EQ(ScreenPixel(W / 2 + 63, H / 2), GREEN);
   EXPECT_EQ(ScreenPixel(W - 7, H - 7), MAGENTA);
+  // A software rasteriser keeps the window's back buffer: frames go there, with no
+  // screen-sized target of their own.
+  auto* gl = dynamic_cast<GlRenderDevice*>(&RenderSystem::device());
+  ASSERT_TRUE(gl);
+  if (IsSoftwareRenderer(gl->DescribeContext())) {
+    EXPECT_TRUE(gl->drawsIntoWindow());
+  }
   // Backface: the quad turned around is culled, the background shows.
   quad->transform().SetEulerAngles({0, 180, 0});
   Frames(1);
@@ -286,6 +297,31 @@ TEST_F(GlRenderTest, ScreenshotIsWhatTheWindowShowsTopRowFirst) {
   EXPECT_EQ(shot->height(), H);
   EXPECT_EQ(shot->GetPixel32(3, H - 3), RED);  // the top-left corner of the window
   EXPECT_EQ(shot->GetPixel32(W / 2, H / 2), BLUE);
+}
+
+// A picture of the resource store is kept once, on the GPU: drawn, its pixels leave memory,
+// and a new context (a new device) still draws it.
+TEST_F(GlRenderTest, StorePicturesLiveOnTheGpuAndSurviveANewContext) {
+  auto root = std::filesystem::temp_directory_path() / "brookmere-tests" / "gl-store-picture";
+  std::filesystem::create_directories(root / "Art");
+  const std::vector<Color32> red(16, RED);
+  ASSERT_TRUE(WritePngFile(root / "Art" / "Red.png", reinterpret_cast<const uint8_t*>(red.data()), 4, 4));
+  Resources::AddRoot(root);
+  auto picture = Texture2D::Load("Art/Red");
+  ASSERT_TRUE(picture);
+  MakeCamera();
+  GameObject* g = GameObject::Create("picture");
+  g->AddComponent<SpriteRenderer>(Sprite::Create(picture, {0.5f, 0.5f}, 8));
+  Frames(1);
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), RED);
+  EXPECT_FALSE(picture->pixelsInMemory());
+
+  Platform::Shutdown();
+  std::string error;
+  ASSERT_TRUE(Platform::Init(Config(), &error)) << error;
+  Frames(1);
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), RED);
+  EXPECT_EQ(picture->GetPixel32(3, 3), RED);
 }
 
 TEST_F(GlRenderTest, CameraIntoRenderTextureReadsBack) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include <stb/stb_image_write.h>
@@ -143,6 +144,84 @@ TEST_F(TextureTest, LoadFindsImagesOfTheResourceStoreOnce) {
   EXPECT_EQ(a->GetPixel32(0, 0), GREEN);
   EXPECT_EQ(Texture2D::Load("Levels/Meadow"), a);
   EXPECT_EQ(Texture2D::Load("Levels/Nowhere"), nullptr);
+}
+
+// Store images drop their pixels once a device has them and decode the file again when read;
+// pixels written to, and textures that are not store images, are never dropped.
+TEST_F(TextureTest, StoreImagesLetTheirPixelsGoOnceUploadedUnlessWritten) {
+  auto root = std::filesystem::temp_directory_path() / "brookmere-tests" / "texture-upload";
+  std::filesystem::create_directories(root / "Art");
+  auto png = PngFromTopRows(2, 1, {RED, BLUE});
+  for (const char* name : {"Flower.png", "Stone.png"})
+    std::ofstream(root / "Art" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  Resources::AddRoot(root);
+
+  auto flower = Texture2D::Load("Art/Flower");
+  ASSERT_TRUE(flower);
+  EXPECT_FALSE(flower->pixelsInMemory()) << "decoded when first needed";
+  EXPECT_EQ(flower->GetPixel32(0, 0), RED);
+  flower->PixelsUploaded();
+  EXPECT_FALSE(flower->pixelsInMemory());
+  EXPECT_EQ(flower->width(), 2);
+  EXPECT_EQ(flower->GetPixel32(0, 0), RED);
+  EXPECT_EQ(flower->GetPixel32(1, 0), BLUE);
+  EXPECT_TRUE(flower->pixelsInMemory());
+  flower->PixelsUploaded();
+  // What a second device uploads (after a new GL context, say).
+  ASSERT_NE(flower->rawData(), nullptr);
+  EXPECT_EQ(flower->rawData()[0], 255);
+  EXPECT_EQ(flower->rawData()[6], 255);
+
+  auto stone = Texture2D::Load("Art/Stone");
+  ASSERT_TRUE(stone);
+  stone->PixelsUploaded();
+  stone->SetPixel32(1, 0, GREEN);
+  stone->Apply();
+  stone->PixelsUploaded();
+  EXPECT_TRUE(stone->pixelsInMemory());
+  EXPECT_EQ(stone->GetPixels32(), (std::vector<Color32>{RED, GREEN}));
+
+  // A damaged body behind a sound header: the picture keeps its size and reads blank.
+  auto damaged = png;
+  for (size_t i = 41; i < 45; ++i) damaged[i] ^= 0x5a;  // the image data's zlib header
+  std::ofstream(root / "Art" / "Damaged.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+  auto broken = Texture2D::Load("Art/Damaged");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->width(), 2);
+  EXPECT_EQ(broken->GetPixel32(1, 0), CLEAR);
+
+  auto fromFile = Texture2D::FromFile(root / "Art" / "Flower.png");
+  ASSERT_TRUE(fromFile);
+  Texture2D drawn(1, 1);
+  for (Texture2D* t : {fromFile.get(), &drawn}) {
+    t->PixelsUploaded();
+    EXPECT_TRUE(t->pixelsInMemory()) << t->name;
+  }
+  EXPECT_EQ(fromFile->GetPixel32(1, 0), BLUE);
+}
+
+TEST_F(TextureTest, PaintedTexturesPaintOnlyWhenTheirPixelsAreNeeded) {
+  int paintings = 0;
+  auto t = Texture2D::Painted(2, 1, [&](std::span<Color32> pixels) {
+    ++paintings;
+    pixels[0] = RED;
+    pixels[1] = BLUE;
+  });
+  EXPECT_EQ(t->width(), 2);
+  EXPECT_EQ(paintings, 0) << "not shown, not read: not painted";
+  ASSERT_NE(t->rawData(), nullptr);  // what a device uploads
+  EXPECT_EQ(paintings, 1);
+  t->PixelsUploaded();
+  EXPECT_FALSE(t->pixelsInMemory());
+  EXPECT_EQ(t->GetPixel32(1, 0), BLUE);
+  EXPECT_EQ(t->GetPixel32(0, 0), RED);
+  EXPECT_EQ(paintings, 2);
+  t->SetPixel32(0, 0, GREEN);
+  t->PixelsUploaded();
+  EXPECT_EQ(t->GetPixels32(), (std::vector<Color32>{GREEN, BLUE}));
+  EXPECT_EQ(paintings, 2);
 }
 
 TEST_F(TextureTest, ReadPixelsFailsCleanlyWithoutPixels) {
