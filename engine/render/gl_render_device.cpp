@@ -69,6 +69,33 @@ GLuint CompileStage(GLenum type, const std::string& source, std::string* error) 
   return s;
 }
 
+// A linked program of the two stages; 0 (and the compiler's or linker's message) on failure.
+GLuint LinkProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
 void DestroyTarget(GpuTarget& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (t.samples > 0) {
@@ -170,6 +197,11 @@ struct GlRenderDevice::Impl {
   std::unordered_map<uint64_t, GpuTexture> textures;
   std::unordered_map<uint64_t, GpuTarget> targets;
   GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+  // Copies the finished frame onto the window. A draw rather than glBlitFramebuffer: Mesa's
+  // software rasteriser compiles a blit shader of its own for the first blit between the two
+  // formats, which costs more than all of the first frame's drawing (about 60 ms at launch),
+  // where this program is compiled with the others.
+  GLuint presentProgram = 0, presentVao = 0;
   GLuint white = 0;
   GpuTarget frame;      // what screen passes draw into (multisampled when asked)
   GpuTarget resolved;   // the finished frame, readable; only used with multisampling
@@ -187,28 +219,9 @@ struct GlRenderDevice::Impl {
   const GpuTarget& FinishedFrame() const { return frame.samples > 0 ? resolved : frame; }
 
   bool BuildProgram(EShaderProgram which, EGlslDialect dialect, std::string* error) {
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, ShaderSource(which, EShaderStage::Vertex, dialect), error);
-    if (!vs) return false;
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, ShaderSource(which, EShaderStage::Fragment, dialect), error);
-    if (!fs) {
-      glDeleteShader(vs);
-      return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      glGetProgramInfoLog(p, sizeof log, nullptr, log);
-      if (error) *error = std::string("link: ") + log;
-      glDeleteProgram(p);
-      return false;
-    }
+    GLuint p = LinkProgram(ShaderSource(which, EShaderStage::Vertex, dialect),
+                           ShaderSource(which, EShaderStage::Fragment, dialect), error);
+    if (!p) return false;
     Program& prog = programs[static_cast<size_t>(which)];
     prog.id = p;
     prog.model = glGetUniformLocation(p, "u_model");
@@ -337,6 +350,8 @@ GlRenderDevice::~GlRenderDevice() {
   if (!_impl->initialized) return;
   for (auto& p : _impl->programs)
     if (p.id) glDeleteProgram(p.id);
+  glDeleteProgram(_impl->presentProgram);
+  glDeleteVertexArrays(1, &_impl->presentVao);
   for (auto& [id, m] : _impl->meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -360,6 +375,17 @@ bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::stri
       return false;
     }
   }
+  std::string presentReason;
+  _impl->presentProgram = LinkProgram(PresentShaderSource(EShaderStage::Vertex, dialect),
+                                      PresentShaderSource(EShaderStage::Fragment, dialect), &presentReason);
+  if (!_impl->presentProgram) {
+    if (error) *error = "present program: " + presentReason;
+    return false;
+  }
+  glUseProgram(_impl->presentProgram);
+  glUniform1i(glGetUniformLocation(_impl->presentProgram, "u_tex"), 0);
+  glUseProgram(0);
+  glGenVertexArrays(1, &_impl->presentVao);
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   _samples = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
@@ -596,9 +622,21 @@ void GlRenderDevice::Present() {
   RectInt r(0, 0, done.width, done.height);
   if (m.keepsBackBuffer && m.backBufferValid && !m.wholeFrameDrawn) r = m.drawn;
   if (r.width > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, done.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _windowFramebuffer);
-    glBlitFramebuffer(r.x, r.y, r.xMax(), r.yMax(), r.x, r.y, r.xMax(), r.yMax(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _windowFramebuffer);
+    glViewport(0, 0, done.width, done.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(m.presentProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, done.color);
+    glBindVertexArray(m.presentVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   m.drawn = RectInt();

@@ -70,16 +70,41 @@ const char* ProgramDefine(EShaderProgram program) {
   return "PROGRAM_SPRITE";
 }
 
+// One triangle over the whole viewport, copying the finished frame texel for texel.
+constexpr const char* PRESENT_VERTEX = R"(
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* PRESENT_FRAGMENT = R"(
+uniform sampler2D u_tex;
+out vec4 o_color;
+
+void main() {
+  o_color = texelFetch(u_tex, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
+std::string DialectHeader(EGlslDialect dialect) {
+  return dialect == EGlslDialect::Glsl330 ? "#version 330 core\n"
+                                          : "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+}
+
 }  // namespace
 
 std::string ShaderSource(EShaderProgram program, EShaderStage stage, EGlslDialect dialect) {
-  std::string s = dialect == EGlslDialect::Glsl330 ? "#version 330 core\n"
-                                                   : "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+  std::string s = DialectHeader(dialect);
   s += "#define ";
   s += ProgramDefine(program);
   s += " 1\n";
   s += stage == EShaderStage::Vertex ? VERTEX_BODY : FRAGMENT_BODY;
   return s;
+}
+
+std::string PresentShaderSource(EShaderStage stage, EGlslDialect dialect) {
+  return DialectHeader(dialect) + (stage == EShaderStage::Vertex ? PRESENT_VERTEX : PRESENT_FRAGMENT);
 }
 
 }  // namespace engine

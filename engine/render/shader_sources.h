@@ -17,5 +17,8 @@ inline constexpr int ATTRIBUTE_UV = 2;
 inline constexpr int ATTRIBUTE_COLOR = 3;
 
 std::string ShaderSource(EShaderProgram program, EShaderStage stage, EGlslDialect dialect);
+// The program that puts a finished frame on the window: a texel-for-texel copy of u_tex
+// drawn as one triangle, no vertex attributes.
+std::string PresentShaderSource(EShaderStage stage, EGlslDialect dialect);
 
 }  // namespace engine
