@@ -40,6 +40,7 @@ enum class EFilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class ETextureWrapMode { Repeat = 0, Clamp = 1 };
 
 class RenderTexture;
+struct DecodedImage;
 
 class Texture : public Object, public GpuResource {
  public:
@@ -69,6 +70,11 @@ class Texture2D : public Texture {
   // An image of the resource store by path without extension ("Levels/World1/Level3"),
   // loaded once and shared; none when no .png/.jpg/.jpeg file has that path.
   static std::shared_ptr<Texture2D> Load(std::string_view resourcePath);
+  // Starts decoding these images of the resource store on a worker thread, so that their
+  // Load() later only wraps the pixels (or waits for the one being decoded). The files are
+  // looked up at once: call it after the store's roots are set. Loads give the same textures
+  // either way.
+  static void Prefetch(const std::vector<std::string>& resourcePaths);
   // One pixel, white: what materials without a texture sample.
   static const std::shared_ptr<Texture2D>& WhiteTexture();
 
@@ -108,6 +114,7 @@ class Texture2D : public Texture {
   const uint8_t* rawData() const { return reinterpret_cast<const uint8_t*>(_pixels.data()); }
 
  private:
+  static std::shared_ptr<Texture2D> FromDecoded(const DecodedImage& img, const std::filesystem::path& path);
   int Index(int x, int y) const;
   std::vector<Color32> _pixels;
   bool _mipmaps = false;
