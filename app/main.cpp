@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brookmere: no scene named '%s'\n", scene.c_str());
     return 2;
   }
+  // Decoded on the second core while the window opens.
+  app::PrefetchFirstPictures(scene);
   engine::PlatformConfig config;
   config.headless = o.headless || o.monkey;
   config.fullscreen = o.fullscreen;

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/render/texture.h"
 #include "app/demo/engine_demo.h"
 #include "app/island_scene.h"
 #include "app/menu/menu_scene.h"
@@ -29,5 +30,9 @@ void RegisterAll() {
 }
 
 const char* StartSceneName() { return MENU_SCENE; }
+
+void PrefetchFirstPictures(const std::string& scene) {
+  if (scene == MENU_SCENE) engine::Texture2D::Prefetch(MenuPictures());
+}
 
 }  // namespace brookmere::app

@@ -92,21 +92,25 @@ std::shared_ptr<Texture2D> MakeHeartTexture(int size) {
 }
 
 std::shared_ptr<Texture2D> MakeRoundedRectTexture(int width, int height, float radius) {
-  // Painted when first shown: the panels that use it mostly wait hidden.
+  // Painted when first shown: the panels that use it mostly wait hidden. Large, so written
+  // row by row.
   auto t = Texture2D::Painted(width, height, [width, height, radius](std::span<Color32> pixels) {
     float hw = width * 0.5f, hh = height * 0.5f;
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+      // A lighter top half, like a soft plastic button.
+      uint8_t g = Byte(y > height * 0.5f ? 1.0f : 0.93f + 0.07f * (y / (height * 0.5f)));
+      float py = std::fabs(y + 0.5f - hh) - (hh - radius);
+      Color32* row = pixels.data() + static_cast<size_t>(y) * width;
       for (int x = 0; x < width; ++x) {
         // Signed distance to the rounded rectangle, in pixels.
-        float px = std::fabs(x + 0.5f - hw) - (hw - radius), py = std::fabs(y + 0.5f - hh) - (hh - radius);
+        float px = std::fabs(x + 0.5f - hw) - (hw - radius);
         float outside = std::sqrt(std::max(px, 0.0f) * std::max(px, 0.0f) + std::max(py, 0.0f) * std::max(py, 0.0f));
         float d = outside + std::min(std::max(px, py), 0.0f) - radius;
         float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
-        // A lighter top half, like a soft plastic button.
-        float shade = y > height * 0.5f ? 1.0f : 0.93f + 0.07f * (y / (height * 0.5f));
-        uint8_t g = Byte(shade);
-        pixels[static_cast<size_t>(y) * width + x] = Color32(g, g, g, Byte(alpha));
+        uint8_t a = alpha >= 1.0f ? 255 : alpha <= 0.0f ? 0 : Byte(alpha);
+        row[x] = Color32(g, g, g, a);
       }
+    }
   });
   t->name = "RoundedRect";
   return t;

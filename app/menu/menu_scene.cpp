@@ -202,6 +202,23 @@ void BuildRelay(const char* next) {
 
 }  // namespace
 
+const std::vector<std::string>& MenuPictures() {
+  static const std::vector<std::string> pictures = [] {
+    std::vector<std::string> out;
+    for (int n = 1; n <= MENU_BADGE_COUNT; ++n) out.push_back("Art/Menu/Badge_" + std::to_string(n));
+    out.emplace_back("Art/Common/Shadow");
+    for (const char* part : {"Arm", "Leg", "Pant", "Torso", "Head_Happy"})
+      out.push_back(std::string("Art/Characters/Zunka/") + part);
+    out.emplace_back("Art/Menu/Title");
+    out.emplace_back("Art/Menu/Play");
+    for (int32_t i = 0; i < Profiles::PROFILE_COUNT; ++i) out.emplace_back(Profiles::Pictures()[static_cast<size_t>(i)]);
+    for (const char* art : {"Art/Menu/Profiles/Chosen", "Art/Menu/Back", "Art/Menu/GrownUps", "Art/Menu/Home"})
+      out.emplace_back(art);
+    return out;
+  }();
+  return pictures;
+}
+
 void RegisterMenuScenes() {
   RegisterMenuTemplates();
   if (!SceneManager::IsRegistered(MENU_SCENE)) SceneManager::Register(MENU_SCENE, BuildMenu);

@@ -247,10 +247,16 @@ void SceneManager::ProcessFrame() {
     p.op->progress = 0.5f;
     if (p.mode == ELoadSceneMode::Single) {
       std::vector<Scene*> old;
+      bool objectsGo = false;
       for (Scene* s : S().loaded)
-        if (s != p.scene) old.push_back(s);
+        if (s != p.scene) {
+          old.push_back(s);
+          objectsGo = objectsGo || !s->_roots.empty();
+        }
       for (Scene* s : old) UnloadNow(s);
-      return;  // the new scene is built at the end of the next frame
+      // The new scene is built at the end of the next frame, once what went has been dropped;
+      // when nothing went (the first scene of a run), there is nothing to wait for.
+      if (objectsGo) return;
     }
   }
   PendingOp done = p;

@@ -76,8 +76,9 @@ class SceneManager {
   static bool SetActiveScene(Scene* scene);
 
   // The scene appears in the list at once, not loaded; a single load unloads the others at the
-  // end of this frame and builds the new scene at the end of the next. Unknown names are
-  // reported and give none.
+  // end of this frame and builds the new scene at the end of the next (at the end of this one
+  // when the others held no object, as at the start of a run). Unknown names are reported and
+  // give none.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                         ELoadSceneMode mode = ELoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, ELoadSceneMode mode = ELoadSceneMode::Single);

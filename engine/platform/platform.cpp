@@ -1,6 +1,7 @@
 #include "engine/platform/platform.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/egl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +108,18 @@ bool OpenWindow(const PlatformConfig& config, bool gles, std::string* error) {
   return true;
 }
 
+// Opens and closes a display-less EGL display, which loads the GL driver (with a software
+// rasteriser, its code generator: tens of milliseconds of loading and linking) on this thread,
+// so that opening the window on the main thread finds it loaded. Does nothing where EGL or
+// display-less EGL is missing.
+void LoadGlDriver() {
+  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return;
+  EGLint major = 0, minor = 0;
+  if (eglInitialize(display, &major, &minor)) eglTerminate(display);
+}
+
 void ApplyFullscreen(bool fullscreen) {
   PlatformState& s = State();
   if (!s.window) {
@@ -155,7 +168,11 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // The driver loads on the second core while SDL reaches the display; the window waits for it.
+  std::thread driver(LoadGlDriver);
+  bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  driver.join();
+  if (!videoStarted) {
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
   }

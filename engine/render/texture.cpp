@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -21,6 +24,80 @@ int WrapCoord(int v, int size, ETextureWrapMode mode) {
     return m < 0 ? m + size : m;
   }
   return std::clamp(v, 0, size - 1);
+}
+
+// Images decoded ahead on a worker thread (Texture2D::Prefetch). An image is decoded once, by
+// whichever thread reaches it first: Load() asking for one the worker has not started decodes
+// it itself rather than wait.
+struct Prefetched {
+  enum class EState { Waiting, Decoding, Done, Taken } state = EState::Waiting;
+  std::string key;
+  std::filesystem::path file;
+  DecodedImage image;
+  bool decoded = false;
+};
+
+struct PrefetchQueue {
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::vector<Prefetched> items;
+};
+
+// Never destroyed: a worker may still be decoding when the program ends.
+PrefetchQueue& Queue() {
+  static auto* q = new PrefetchQueue();
+  return *q;
+}
+
+bool DecodeInto(Prefetched& item) {
+  return !item.file.empty() && DecodeImageFile(item.file, &item.image);
+}
+
+void DecodeQueued() {
+  PrefetchQueue& q = Queue();
+  std::unique_lock lock(q.mutex);
+  for (size_t i = 0; i < q.items.size(); ++i) {
+    if (q.items[i].state != Prefetched::EState::Waiting) continue;
+    q.items[i].state = Prefetched::EState::Decoding;
+    Prefetched work{Prefetched::EState::Decoding, q.items[i].key, q.items[i].file, {}, false};
+    lock.unlock();
+    work.decoded = DecodeInto(work);
+    lock.lock();
+    Prefetched& item = q.items[i];
+    item.image = std::move(work.image);
+    item.decoded = work.decoded;
+    item.state = Prefetched::EState::Done;
+    q.finished.notify_all();
+  }
+}
+
+// The prefetched image of the key, decoded here when the worker has not started on it; false
+// when the key was not prefetched or its file was not decoded (Load() then reads it itself,
+// and reports why it fails).
+bool TakePrefetched(const std::string& key, Prefetched* out) {
+  PrefetchQueue& q = Queue();
+  std::unique_lock lock(q.mutex);
+  auto it = std::find_if(q.items.begin(), q.items.end(), [&key](const Prefetched& p) {
+    return p.key == key && p.state != Prefetched::EState::Taken;
+  });
+  if (it == q.items.end()) return false;
+  size_t index = static_cast<size_t>(it - q.items.begin());
+  if (it->state == Prefetched::EState::Waiting) {
+    it->state = Prefetched::EState::Taken;
+    Prefetched work{Prefetched::EState::Taken, it->key, it->file, {}, false};
+    lock.unlock();
+    work.decoded = DecodeInto(work);
+    *out = std::move(work);
+    return out->decoded;
+  }
+  q.finished.wait(lock, [&q, index] { return q.items[index].state == Prefetched::EState::Done; });
+  Prefetched& item = q.items[index];
+  item.state = Prefetched::EState::Taken;
+  out->file = item.file;
+  out->image = std::move(item.image);
+  out->decoded = item.decoded;
+  item.image = DecodedImage{};
+  return out->decoded;
 }
 
 }  // namespace
@@ -48,6 +125,10 @@ std::shared_ptr<Texture2D> Texture2D::FromMemory(std::span<const uint8_t> bytes,
 std::shared_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& path, std::string* error) {
   DecodedImage img;
   if (!DecodeImageFile(path, &img, error)) return nullptr;
+  return FromDecoded(img, path);
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromDecoded(const DecodedImage& img, const std::filesystem::path& path) {
   auto t = std::make_shared<Texture2D>(0, 0);
   t->_width = img.width;
   t->_height = img.height;
@@ -58,10 +139,55 @@ std::shared_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& path
   return t;
 }
 
+void Texture2D::Prefetch(const std::vector<std::string>& resourcePaths) {
+  static const std::vector<std::string> EXTENSIONS{".png", ".jpg", ".jpeg"};
+  PrefetchQueue& q = Queue();
+  {
+    std::lock_guard lock(q.mutex);
+    for (const std::string& path : resourcePaths) {
+      Prefetched item;
+      item.key = Resources::NormalisePath(path);
+      // Found here: the resource store is not for other threads.
+      item.file = Resources::FindFile(item.key, EXTENSIONS);
+      q.items.push_back(std::move(item));
+    }
+  }
+  std::thread(DecodeQueued).detach();
+}
+
+namespace {
+
+// A store image's pixels, decoded again from its file whenever they are needed after an upload.
+std::function<void(std::span<Color32>)> DecodeAgain(std::filesystem::path file, int width, int height) {
+  return [file = std::move(file), width, height](std::span<Color32> out) {
+    DecodedImage img;
+    std::string why;
+    if (!DecodeImageFile(file, &img, &why) || img.width != width || img.height != height) {
+      // A damaged body, or a file changed since its header was read: the texture stays its size, blank.
+      Log::Error("Texture: cannot read the pixels of " + file.string() +
+                 (why.empty() ? ": the image changed size" : ": " + why));
+      return;
+    }
+    std::memcpy(out.data(), img.rgba.data(), img.rgba.size());
+  };
+}
+
+}  // namespace
+
 std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
   static std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> cache;
   std::string key = Resources::NormalisePath(resourcePath);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (Prefetched ready; TakePrefetched(key, &ready)) {
+    // Decoded ahead: the pixels are here already, and go after the upload like any store image's.
+    const DecodedImage& img = ready.image;
+    auto t = Painted(img.width, img.height, DecodeAgain(ready.file, img.width, img.height));
+    t->_pixels.resize(static_cast<size_t>(img.width) * img.height);
+    std::memcpy(t->_pixels.data(), img.rgba.data(), img.rgba.size());
+    t->name = ready.file.stem().string();
+    cache[key] = t;
+    return t;
+  }
   std::filesystem::path file = Resources::FindFile(key, {".png", ".jpg", ".jpeg"});
   if (file.empty()) return nullptr;
   // Only the header is read now: the pixels are decoded when first drawn or read, so that the
@@ -72,21 +198,12 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
     Log::Error(error);
     return nullptr;
   }
-  auto t = Painted(width, height, [file, width, height](std::span<Color32> out) {
-    DecodedImage img;
-    std::string why;
-    if (!DecodeImageFile(file, &img, &why) || img.width != width || img.height != height) {
-      // A damaged body, or a file changed since its header was read: the texture stays its size, blank.
-      Log::Error("Texture: cannot read the pixels of " + file.string() +
-                 (why.empty() ? ": the image changed size" : ": " + why));
-      return;
-    }
-    std::memcpy(out.data(), img.rgba.data(), img.rgba.size());
-  });
+  auto t = Painted(width, height, DecodeAgain(file, width, height));
   t->name = file.stem().string();
   cache[key] = t;
   return t;
 }
+
 
 std::shared_ptr<Texture2D> Texture2D::Painted(int width, int height, std::function<void(std::span<Color32>)> paint) {
   auto t = std::make_shared<Texture2D>(0, 0);

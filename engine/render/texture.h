@@ -45,6 +45,7 @@ enum class EFilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class ETextureWrapMode { Repeat = 0, Clamp = 1 };
 
 class RenderTexture;
+struct DecodedImage;
 
 class Texture : public Object, public GpuResource {
  public:
@@ -81,6 +82,11 @@ class Texture2D : public Texture {
   // first read or uploaded, and again whenever they are needed after an upload let them go;
   // a texture never shown costs no pixels. From the first write on they are kept.
   static std::shared_ptr<Texture2D> Painted(int width, int height, std::function<void(std::span<Color32>)> paint);
+  // Starts decoding these images of the resource store on a worker thread, so that their
+  // Load() later only wraps the pixels (or waits for the one being decoded). The files are
+  // looked up at once: call it after the store's roots are set. Loads give the same textures
+  // either way.
+  static void Prefetch(const std::vector<std::string>& resourcePaths);
   // One pixel, white: what materials without a texture sample.
   static const std::shared_ptr<Texture2D>& WhiteTexture();
 
@@ -126,6 +132,7 @@ class Texture2D : public Texture {
   bool pixelsInMemory() const { return !_pixels.empty() || _width * _height == 0; }
 
  private:
+  static std::shared_ptr<Texture2D> FromDecoded(const DecodedImage& img, const std::filesystem::path& path);
   int Index(int x, int y) const;
   // Makes pixels not made yet, or let go after an upload.
   void RestorePixels() const;

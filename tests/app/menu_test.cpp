@@ -1,5 +1,6 @@
 // The island menu from launch, played through the real input path: pointer taps and drags and
 // keys fed by scripted input, frame by frame.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
 #include "game/progress/global_game_settings.h"
 #include "game/progress/grown_ups_entry.h"
@@ -190,6 +193,26 @@ TEST_F(MenuTest, LaunchOpensTheHomeViewAndTheStartButtonFliesToTheWorlds) {
   EXPECT_TRUE(menu->homeCanvas->activeSelf());
   Key(EKeyCode::Escape);
   EXPECT_TRUE(Engine::Instance().quitRequested());
+}
+
+// The pictures decoded ahead at launch are the menu's: each is a real picture, and every
+// picture of the home view, the badges and the hero marker is among them.
+TEST_F(MenuTest, ThePicturesDecodedAheadAreTheOnesTheMenuShowsFirst) {
+  const std::vector<std::string>& ahead = brookmere::app::MenuPictures();
+  for (const std::string& p : ahead) EXPECT_NE(Texture2D::Load(p), nullptr) << p;
+  MainMenuUILink* menu = Launch();
+  auto listed = [&ahead](const std::shared_ptr<Sprite>& s) {
+    return !s || std::find(ahead.begin(), ahead.end(), s->name) != ahead.end();
+  };
+  for (Image* image : menu->homeCanvas->GetComponentsInChildren<Image>(true))
+    EXPECT_TRUE(listed(image->sprite)) << image->gameObject().name << ": " << image->sprite->name;
+  std::vector<GameObject*> templates{menu->zunkaPrefab.Get()};
+  for (const auto& badge : menu->numbers) templates.push_back(badge.Get());
+  for (GameObject* t : templates) {
+    ASSERT_NE(t, nullptr);
+    for (SpriteRenderer* r : t->GetComponentsInChildren<SpriteRenderer>(true))
+      EXPECT_TRUE(listed(r->sprite)) << t->name << ": " << r->sprite->name;
+  }
 }
 
 TEST_F(MenuTest, ADragScrollsTheWorldsGlidesAfterReleaseAndStopsAtTheLimits) {

@@ -295,10 +295,10 @@ void RateMe_Linker::StoreCounters() {
 
 void RateMe_Linker::CheckThresholds() {
   if (!CallerCheck()) return;
-  RateMeStore* store = RateMeStore::Instance();
-  if (!store) return;
+  // The pop-up is built only when it is to show: counting the run at launch must not build it.
+  // Its state is always stored as soon as it changes.
   int games, days, runs;
-  switch (store->State()) {
+  switch (static_cast<RateMeStore::WaitPopUp>(Preferences::GetInt(RateMeStore::RATE_ME_STATUS, 0))) {
     case RateMeStore::WaitPopUp::FIRST:
       games = gameFinished, days = daysPassed, runs = sessionPlayed;
       break;
@@ -312,7 +312,7 @@ void RateMe_Linker::CheckThresholds() {
   if (_countGame >= games && _countDays >= days && _countSession >= runs) {
     _countGame = _countDays = _countSession = 0;
     StoreCounters();
-    store->RequestRateMe();
+    if (RateMeStore* store = RateMeStore::Instance()) store->RequestRateMe();
   }
 }
 

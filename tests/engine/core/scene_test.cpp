@@ -78,6 +78,24 @@ TEST_F(SceneTest, SingleLoadUnloadsOthersThenBuildsOverTwoFrames) {
   EXPECT_EQ(GameObject::Find("objA"), nullptr);
 }
 
+// Nothing to drop, nothing to wait for: the first scene of a run is drawn in the run's first
+// frame; a scene that held an object still waits a frame for it to go.
+TEST_F(SceneTest, ASingleLoadOverEmptyScenesIsBuiltInItsFrame) {
+  auto op = SceneManager::LoadSceneAsync("A");
+  Frames(1);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"unloaded Untitled", "built A", "awake objA", "loaded A single"}));
+  g_log.clear();
+  SceneManager::UnloadSceneAsync(SceneManager::GetActiveScene());
+  Frames(1);
+  GameObject::Create("left over")->AddComponent<Marker>();  // into a new untitled scene
+  op = SceneManager::LoadSceneAsync("B");
+  Frames(1);
+  EXPECT_FALSE(op->isDone) << "the left-over object is dropped first";
+  Frames(1);
+  EXPECT_TRUE(op->isDone);
+}
+
 TEST_F(SceneTest, AdditiveLoadKeepsTheFirstScene) {
   SceneManager::LoadSceneAsync("A");
   Frames(2);

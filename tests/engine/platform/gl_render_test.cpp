@@ -346,6 +346,46 @@ TEST_F(GlRenderTest, ShadersAlsoBuildAsGlslEs300) {
   EXPECT_TRUE(es.Initialize(EGlslDialect::Essl300, 0, &error)) << error;
 }
 
+// What Present() puts on the window is the finished frame, whole at first, then where only a
+// part was redrawn, that part over what the window already showed.
+TEST_F(GlRenderTest, TheWindowShowsTheFinishedFrame) {
+  GlRenderDevice dev;
+  std::string error;
+  ASSERT_TRUE(dev.Initialize(EGlslDialect::Glsl330, 0, &error)) << error;
+  std::vector<uint8_t> window(static_cast<size_t>(W) * H * 4);
+  dev.SetSwapCallback([&window] {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+  });
+  auto frame = [&dev](const RectInt& scissor, const Color& colour) {
+    dev.BeginFrame(W, H);
+    RenderPass pass;
+    pass.viewport = RectInt(0, 0, W, H);
+    pass.scissor = scissor;
+    pass.background = colour;
+    dev.Execute(pass);
+    dev.EndFrame();
+    dev.Present();
+  };
+  auto at = [&window](int x, int y) {
+    const uint8_t* p = &window[(static_cast<size_t>(y) * W + x) * 4];
+    return Color32(p[0], p[1], p[2], 255);
+  };
+  frame(RectInt(), Color(1, 0, 0));
+  EXPECT_EQ(at(0, 0), RED);
+  EXPECT_EQ(at(W - 1, H - 1), RED);
+  frame(RectInt(10, 20, 30, 40), Color(0, 1, 0));
+  std::vector<uint8_t> finished;
+  ASSERT_TRUE(dev.ReadPixels(nullptr, RectInt(0, 0, W, H), &finished, &error)) << error;
+  EXPECT_EQ(at(10, 20), GREEN);
+  EXPECT_EQ(at(39, 59), GREEN);
+  EXPECT_EQ(at(40, 59), RED);
+  EXPECT_EQ(at(9, 20), RED);
+  for (size_t i = 0; i < finished.size(); i += 4)
+    ASSERT_TRUE(std::equal(&finished[i], &finished[i] + 3, &window[i])) << "pixel " << i / 4;
+}
+
 TEST(PlatformHeadlessTest, HeadlessUsesTheNullDeviceAndRefusesScreenshots) {
   PlatformConfig config;
   config.headless = true;

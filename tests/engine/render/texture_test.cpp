@@ -224,6 +224,52 @@ TEST_F(TextureTest, PaintedTexturesPaintOnlyWhenTheirPixelsAreNeeded) {
   EXPECT_EQ(paintings, 2);
 }
 
+// Images decoded ahead on the worker load as the same textures as images read on the spot,
+// whichever of the two threads decodes them, and a bad or missing file still fails as usual.
+TEST_F(TextureTest, PrefetchedImagesLoadAsTheSameTextures) {
+  auto root = std::filesystem::temp_directory_path() / "brookmere-tests" / "texture-prefetch";
+  std::filesystem::create_directories(root / "Ahead");
+  const int count = 12;
+  auto write = [&root](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(root / "Ahead" / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    std::vector<Color32> pixels(64 * 48);
+    for (size_t p = 0; p < pixels.size(); ++p)
+      pixels[p] = Color32(static_cast<uint8_t>(p * 7 + i), static_cast<uint8_t>(p / 64), static_cast<uint8_t>(i), 255);
+    write("Picture" + std::to_string(i), PngFromTopRows(64, 48, pixels));
+    paths.push_back("Ahead/Picture" + std::to_string(i));
+  }
+  write("Broken", {0x89, 'P', 'N', 'G', 1, 2, 3});
+  Resources::AddRoot(root);
+  paths.push_back("Ahead/Broken");
+  paths.push_back("Ahead/Nowhere");
+  Texture2D::Prefetch(paths);
+  // Asked for from the last: the worker starts from the first, so both threads decode some.
+  for (int i = count - 1; i >= 0; --i) {
+    SCOPED_TRACE(paths[static_cast<size_t>(i)]);
+    auto ahead = Texture2D::Load(paths[static_cast<size_t>(i)]);
+    auto direct = Texture2D::FromFile(root / "Ahead" / ("Picture" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(ahead);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(ahead->name, direct->name);
+    EXPECT_EQ(ahead->width(), direct->width());
+    EXPECT_EQ(ahead->height(), direct->height());
+    EXPECT_EQ(ahead->GetPixels32(), direct->GetPixels32());
+    // Like any store image's, its pixels go once uploaded and come back when read.
+    ahead->PixelsUploaded();
+    EXPECT_FALSE(ahead->pixelsInMemory());
+    EXPECT_EQ(ahead->GetPixels32(), direct->GetPixels32());
+    EXPECT_EQ(Texture2D::Load(paths[static_cast<size_t>(i)]), ahead) << "loaded once";
+  }
+  LogCapture log;
+  EXPECT_EQ(Texture2D::Load("Ahead/Broken"), nullptr);
+  EXPECT_EQ(log.Messages(ELogLevel::Error).size(), 1u) << "the bad file is reported when it is loaded";
+  EXPECT_EQ(Texture2D::Load("Ahead/Nowhere"), nullptr);
+}
+
 TEST_F(TextureTest, ReadPixelsFailsCleanlyWithoutPixels) {
   // The headless device draws nothing; reading back must say so rather than invent pixels.
   Texture2D t(4, 4);

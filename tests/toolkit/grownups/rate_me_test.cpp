@@ -49,6 +49,7 @@ TEST_F(RateMeTest, TheFirstRequestComesOnTheThirdDayOfPlayAfterThreeRunsAndThree
   EXPECT_EQ(linker->_countDays, 0);
   EXPECT_EQ(linker->_countSession, 1);
   for (int i = 0; i < 5; ++i) linker->AddGame();
+  EXPECT_EQ(engine::FindObjectOfType<RateMeStore>(true), nullptr) << "counting builds no pop-up until it is to show";
   EXPECT_FALSE(RequestShown()) << "day 0 of play";
   linker = Run(11);
   EXPECT_EQ(linker->_countDays, 1);
