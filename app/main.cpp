@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
       eng.CancelQuitRequest();
     }
     if (live) engine::Platform::WaitForNextFrame();
+    if (frame == 0) vardeno::brookmere::StartRatingSchedule();
     ++frame;
   }
   int status = monkey ? monkey->Finish(frame) : vardeno::brookmere::GameSceneExitStatus();

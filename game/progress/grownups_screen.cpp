@@ -293,7 +293,8 @@ namespace vardeno::brookmere {
 void StartGrownUps() {
   data::GrownUpsEntry::SetHandler([] { GrownUpsScreen::Open(); });
   vardeno::tools::ComfortSettings::ApplyAtStart();
-  vardeno::tools::RateMe_Linker::Instance();
 }
+
+void StartRatingSchedule() { vardeno::tools::RateMe_Linker::Instance(); }
 
 }  // namespace vardeno::brookmere

@@ -64,8 +64,11 @@ class GrownUpsScreen : public vardeno::tools::PopUpBase<GrownUpsScreen> {
 // Registers the scenes "Grown-ups", which shows the screen over a plain backdrop, and
 // "Grown-ups Gate", which asks the parental gate first, as the menu's entry does.
 void RegisterGrownUpsScene();
-// At start, once the platform is up: installs the screen behind the menu's grown-ups' entry,
-// applies the comfort settings and counts the run for the rating schedule.
+// At start, once the platform is up: installs the screen behind the menu's grown-ups' entry
+// and applies the comfort settings.
 void StartGrownUps();
+// Once the first frame is shown: counts the run for the rating schedule, which saves the
+// preferences (a flush to storage that the first frame need not wait for).
+void StartRatingSchedule();
 
 }  // namespace vardeno::brookmere
