@@ -447,13 +447,33 @@ void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockS
     return;
   }
   if (v.decoding) {
-    MixDecoded(v, out, frames, blockStart, startL, startR, stepL, stepR);
+    // Decoded as it plays: only forwards. Across the loop's seam the last frame is held rather
+    // than blended with the first.
+    const double step = static_cast<double>(std::max(v.pitch, 0.0f)) * v.frequency / _frequency;
+    MixFrames(v, out, frames, blockStart, startL, startR, stepL, stepR, step,
+              [&v](int64_t i0, const float** a, const float** b) {
+                const int have = v.decoding->Frames(i0, a);
+                if (have == 0) return false;
+                *b = have == 2 ? *a + v.channels : *a;
+                return true;
+              });
     return;
   }
-
-  const double frameCount = static_cast<double>(v.frames);
   const double step = static_cast<double>(v.pitch) * v.frequency / _frequency;
-  const float* d = v.data;
+  MixFrames(v, out, frames, blockStart, startL, startR, stepL, stepR, step,
+            [&v](int64_t i0, const float** a, const float** b) {
+              int64_t i1 = i0 + 1;
+              if (i1 >= v.frames) i1 = v.loop ? 0 : i0;
+              *a = v.data + i0 * v.channels;
+              *b = v.data + i1 * v.channels;
+              return true;
+            });
+}
+
+template <typename FrameAt>
+void AudioMixerEngine::MixFrames(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR,
+                                 float stepL, float stepR, double step, FrameAt frameAt) {
+  const double frameCount = static_cast<double>(v.frames);
   double pos = v.position;
   auto ended = [&](int at) {
     v.state = EVoiceState::Ended;
@@ -473,58 +493,11 @@ void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockS
       pos = std::fmod(pos, frameCount);
       if (pos < 0.0) pos += frameCount;
     }
-    int64_t i0 = static_cast<int64_t>(pos);
-    int64_t i1 = i0 + 1;
-    if (i1 >= v.frames) i1 = v.loop ? 0 : i0;
-    float t = static_cast<float>(pos - static_cast<double>(i0));
-    float gl = startL + stepL * static_cast<float>(i);
-    float gr = startR + stepR * static_cast<float>(i);
-    if (v.channels == 1) {
-      float a = d[i0], b = d[i1];
-      float s = a + (b - a) * t;
-      out[2 * i] += s * gl;
-      out[2 * i + 1] += s * gr;
-    } else {
-      float la = d[2 * i0], lb = d[2 * i1];
-      float ra = d[2 * i0 + 1], rb = d[2 * i1 + 1];
-      out[2 * i] += (la + (lb - la) * t) * gl;
-      out[2 * i + 1] += (ra + (rb - ra) * t) * gr;
-    }
-    pos += step;
-  }
-  v.position = pos;
-  if (!v.loop && (pos >= frameCount || pos < 0.0)) ended(frames);
-}
-
-void AudioMixerEngine::MixDecoded(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR,
-                                  float stepL, float stepR) {
-  // As MixVoice, from the frames the voice's decoder gives; it only goes forwards. Across the
-  // loop's seam the last frame is held rather than blended with the first.
-  const double frameCount = static_cast<double>(v.frames);
-  const double step = static_cast<double>(std::max(v.pitch, 0.0f)) * v.frequency / _frequency;
-  double pos = v.position;
-  auto ended = [&](int at) {
-    v.state = EVoiceState::Ended;
-    v.endFrame = blockStart + at;
-    v.position = frameCount;
-  };
-  if (v.frames == 0) {
-    ended(0);
-    return;
-  }
-  for (int i = 0; i < frames; ++i) {
-    if (pos >= frameCount) {
-      if (!v.loop) {
-        ended(i);
-        return;
-      }
-      pos = std::fmod(pos, frameCount);
-    }
     const int64_t i0 = static_cast<int64_t>(pos);
     const float* a = nullptr;
-    const int have = v.decoding->Frames(i0, &a);
-    if (have == 0) {
-      // The stream holds fewer frames than it claimed: its end is here.
+    const float* b = nullptr;
+    if (!frameAt(i0, &a, &b)) {
+      // A decoded stream that holds fewer frames than it claimed: its end is here.
       if (!v.loop || i0 == 0) {
         ended(i);
         return;
@@ -533,7 +506,6 @@ void AudioMixerEngine::MixDecoded(Voice& v, float* out, int frames, int64_t bloc
       --i;
       continue;
     }
-    const float* b = have == 2 ? a + v.channels : a;
     const float t = static_cast<float>(pos - static_cast<double>(i0));
     const float gl = startL + stepL * static_cast<float>(i);
     const float gr = startR + stepR * static_cast<float>(i);
@@ -548,7 +520,7 @@ void AudioMixerEngine::MixDecoded(Voice& v, float* out, int frames, int64_t bloc
     pos += step;
   }
   v.position = pos;
-  if (!v.loop && pos >= frameCount) ended(frames);
+  if (!v.loop && (pos >= frameCount || pos < 0.0)) ended(frames);
 }
 
 void AudioMixerEngine::MixStream(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR,

@@ -174,8 +174,10 @@ class AudioMixerEngine {
   float EffectiveLocked(AudioGroupId group) const;
   void AdvanceGroups(int frames);
   void MixVoice(Voice& v, float* out, int frames, int64_t blockStart);
-  void MixDecoded(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR, float stepL,
-                  float stepR);
+  // Interpolates the voice's frames, which frameAt(i0, &a, &b) finds (false: there are none).
+  template <typename FrameAt>
+  void MixFrames(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR, float stepL,
+                 float stepR, double step, FrameAt frameAt);
   void MixStream(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR, float stepL,
                  float stepR);
 
