@@ -13,7 +13,7 @@
 #include "engine/input/scripted_input.h"
 #include "game/progress/player_save.h"
 #include "game/puzzle/move_keys.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/game_binary_test.h"
 #include "tests/support/game_run.h"
 #include "tests/support/tool_run.h"
 
@@ -34,23 +34,7 @@ engine::ScriptedInput Typed(const std::string& moves) {
   return vardeno::brookmere::TypedWalk(moves, FIRST_PRESS, 12);
 }
 
-class GameBinary : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    dir = engine::Storage::PersistentDataPath();
-    fs::create_directories(dir);
-  }
-  ToolRun Game(const std::string& arguments) {
-    return RunTool("brookmere", "--headless --data-dir " + Quoted(dir / "data") + " " + arguments);
-  }
-  fs::path Script(const std::string& name, const engine::ScriptedInput& s) {
-    fs::path p = dir / name;
-    EXPECT_TRUE(s.Save(p));
-    return p;
-  }
-  fs::path dir;
-};
+using GameBinary = testsupport::GameBinaryTest;
 
 // Where each line first appears in the output after `from`; npos when it does not.
 size_t Seen(const std::string& output, const std::string& line, size_t from) {

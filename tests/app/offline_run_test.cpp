@@ -14,7 +14,7 @@
 #include "engine/input/scripted_input.h"
 #include "game/progress/player_save.h"
 #include "game/puzzle/move_keys.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/game_binary_test.h"
 #include "tests/support/game_run.h"
 #include "tests/support/tool_run.h"
 #include "toolkit/grownups/comfort_settings.h"
@@ -61,21 +61,17 @@ engine::ScriptedInput WholeRun() {
   return s;
 }
 
-class OfflineRun : public testsupport::EngineTest {
+class OfflineRun : public testsupport::GameBinaryTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    dir = engine::Storage::PersistentDataPath();
-    fs::create_directories(dir);
-    ASSERT_TRUE(WholeRun().Save(dir / "run.txt"));
+    GameBinaryTest::SetUp();
+    run = Script("run.txt", WholeRun());
   }
   // The game with nothing configured but its data folder; prefix runs it under another tool.
-  ToolRun Game(const std::string& prefix = "") {
-    return RunTool("brookmere",
-                   "--headless --size 1280x720 --data-dir " + Quoted(dir / "data") + " --input " + Quoted(dir / "run.txt") +
-                       " --frames " + std::to_string(RUN_FRAMES),
-                   prefix);
+  ToolRun WholeGame(const std::string& prefix = "") {
+    return Game("--size 1280x720 --input " + Quoted(run) + " --frames " + std::to_string(RUN_FRAMES), prefix);
   }
+  fs::path run;
   // What the run did: the grown-ups' screen was used and the level won.
   void ExpectTheWholeRunPlayed(const ToolRun& r) {
     EXPECT_NE(r.output.find(WIN_LINE), std::string::npos) << r.output;
@@ -91,11 +87,10 @@ class OfflineRun : public testsupport::EngineTest {
         << "the grown-ups' screen switched reduced motion on:\n"
         << text.str();
   }
-  fs::path dir;
 };
 
 TEST_F(OfflineRun, AWholeRunWithNoAdsServerHandsNothingToTheNetwork) {
-  ToolRun r = Game();
+  ToolRun r = WholeGame();
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ExpectTheWholeRunPlayed(r);
   EXPECT_NE(r.output.find("Web transfers: 0\n"), std::string::npos) << r.output;
@@ -104,7 +99,7 @@ TEST_F(OfflineRun, AWholeRunWithNoAdsServerHandsNothingToTheNetwork) {
 TEST_F(OfflineRun, AWholeRunWithNoAdsServerOpensNoInternetSocket) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   fs::path trace = dir / "connect.trace";
-  ToolRun r = Game("strace -f -qq -e trace=socket,connect -o " + Quoted(trace));
+  ToolRun r = WholeGame("strace -f -qq -e trace=socket,connect -o " + Quoted(trace));
   if (r.output.find("PTRACE_") != std::string::npos || r.output.find("ptrace") != std::string::npos)
     GTEST_SKIP() << "strace cannot follow processes here: " << r.output.substr(0, 200);
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -25,6 +25,22 @@ using audiotest::AudioEngineTest;
 
 namespace {
 class ContentSounds : public AudioEngineTest {};
+
+// The bytes of a shipped Ogg sound ("ambiance_world1").
+std::vector<uint8_t> ShippedOgg(const std::string& name) {
+  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/" + name + ".ogg", std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A clip loaded from the bytes as a file of their own (removed once loaded).
+AudioClip* LoadAsFile(const std::string& stem, const std::vector<uint8_t>& bytes) {
+  auto path = std::filesystem::path(testing::TempDir()) / (stem + "_" + std::to_string(::getpid()) + ".ogg");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+  AudioClip* clip = AudioClip::LoadFile(path);
+  std::filesystem::remove(path);
+  return clip;
+}
 }  // namespace
 
 TEST_F(ContentSounds, EveryGameSoundLoadsByNameAtTheOutputRate) {
@@ -81,8 +97,7 @@ TEST_F(ContentSounds, TheMusicLoopDecodesToAWholeNumberOfBarsAndLoopsWithoutAGap
 }
 
 TEST_F(ContentSounds, ACutOggFileIsReadAsFarAsItGoesOrRejected) {
-  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world1.ogg", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = ShippedOgg("ambiance_world1");
   ASSERT_GT(bytes.size(), 10000u);
   for (size_t n : {size_t{0}, size_t{27}, size_t{100}, size_t{3000}, size_t{8000}, bytes.size() / 3}) {
     SCOPED_TRACE(n);
@@ -129,8 +144,7 @@ bool ClaimBillionsOfSamples(std::vector<uint8_t>& bytes) {
 // A shipped sound's bytes, read whole (into original) and then made to claim billions of
 // samples on their last page.
 bool ShippedOggClaimingBillions(const char* name, std::vector<uint8_t>* bytes, std::optional<AudioPcm>* original) {
-  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/" + name + ".ogg", std::ios::binary);
-  bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  *bytes = ShippedOgg(name);
   *original = ReadOgg(*bytes);
   return original->has_value() && ClaimBillionsOfSamples(*bytes);
 }
@@ -161,16 +175,11 @@ TEST_F(ContentSounds, ALongOggClipIsNeverDecodedWholeAndAShortOneOnlyWhenFirstRe
   EXPECT_EQ(music->pcm()->frames(), declared);
 
   // The first whole pages of a shipped file: a stream of a second or two.
-  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/ambiance_world1.ogg", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = ShippedOgg("ambiance_world1");
   size_t cut = bytes.size() / 10;
   while (cut > 0 && std::memcmp(bytes.data() + cut, "OggS", 4) != 0) --cut;
   bytes.resize(cut);
-  auto path = std::filesystem::path(testing::TempDir()) / ("short_" + std::to_string(::getpid()) + ".ogg");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
-  AudioClip* shortClip = AudioClip::LoadFile(path);
-  std::filesystem::remove(path);
+  AudioClip* shortClip = LoadAsFile("short", bytes);
   ASSERT_NE(shortClip, nullptr);
   ASSERT_GT(shortClip->samples(), 0);
   ASSERT_LT(shortClip->length(), AudioClip::DECODE_AS_PLAYED_SECONDS);
@@ -182,9 +191,7 @@ TEST_F(ContentSounds, ALongOggClipIsNeverDecodedWholeAndAShortOneOnlyWhenFirstRe
 }
 
 TEST_F(ContentSounds, AVoiceDecodingAsItPlaysSoundsAsTheWholeDecodedClip) {
-  std::ifstream f(std::string(BM_CONTENT_DIR) + "/sounds/music_world1.ogg", std::ios::binary);
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(f),
-                                                            std::istreambuf_iterator<char>());
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(ShippedOgg("music_world1"));
   std::optional<AudioPcm> decoded = ReadOgg(*bytes);
   ASSERT_TRUE(decoded);
   auto whole = std::make_shared<const AudioPcm>(*decoded);
@@ -255,12 +262,8 @@ TEST_F(ContentSounds, AnOggFileWhoseLengthCannotBeTrustedIsDecodedAtOnce) {
   std::vector<uint8_t> bytes;
   std::optional<AudioPcm> original;
   ASSERT_TRUE(ShippedOggClaimingBillions("ambiance_world2", &bytes, &original));
-  auto path = std::filesystem::path(testing::TempDir()) / ("claims_billions_" + std::to_string(::getpid()) + ".ogg");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
 
-  AudioClip* clip = AudioClip::LoadFile(path);
-  std::filesystem::remove(path);
+  AudioClip* clip = LoadAsFile("claims_billions", bytes);
   ASSERT_NE(clip, nullptr);
   // Its length is the decoded one, not the page's claim.
   EXPECT_TRUE(clip->decoded());
