@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -52,6 +53,9 @@ void FrameDamage::Add(const void* key, uint64_t hash, const RectInt& rect, bool 
 }
 
 void FrameDamage::Commit() {
+  for (const AmbientChange& c : _ambientChanges)
+    if (!c.drawn) _current[c.now] = _previous[c.before];
+  _ambientChanges.clear();
   std::swap(_previous, _current);
   _valid = true;
 }
@@ -62,11 +66,12 @@ uint64_t FrameDamage::Identify(const Trace& t, std::unordered_map<uint64_t, uint
   return HashValues(id, occurrence);
 }
 
-EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly) {
+EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly, bool holdAmbient) {
   const std::vector<Trace>& now = _current;
   const std::vector<Trace>& before = _previous;
   bool onlyAmbient = true;
   if (ambientOnly) *ambientOnly = false;
+  _ambientChanges.clear();
   if (!_valid) return EFrameDamage::Whole;
   // Equal heads and tails are unchanged.
   size_t n = std::min(before.size(), now.size());
@@ -75,12 +80,8 @@ EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly) {
   size_t tail = 0;
   while (tail < n - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
   const size_t beforeEnd = before.size() - tail, nowEnd = now.size() - tail;
-  int x0 = _width, y0 = _height, x1 = 0, y1 = 0;
-  auto grow = [&](const RectInt& r) {
-    if (r.width <= 0 || r.height <= 0) return;
-    x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
-    x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
-  };
+  _parts.clear();
+  auto grow = [this](const RectInt& r) { AddPart(r); };
   // Between them, each trace is matched with the same thing's trace of the last frame: what
   // changed is damage where it was and where it is, what appeared or went where it is or was.
   _index.clear();
@@ -104,11 +105,16 @@ EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly) {
     _matched[i - head] = true;
     const Trace& b = before[i];
     if (b.hash != t.hash || !(b.rect == t.rect)) {
-      grow(b.rect);
-      grow(t.rect);
-      onlyAmbient = onlyAmbient && t.ambient && b.ambient;
+      if (t.ambient && b.ambient) {
+        _ambientChanges.push_back({j, i, false});
+      } else {
+        grow(b.rect);
+        grow(t.rect);
+        onlyAmbient = false;
+      }
     }
     if (ordered && i < highest) {
+      if (!_ambientChanges.empty() && _ambientChanges.back().now == j) _ambientChanges.back().drawn = true;
       grow(b.rect);
       grow(t.rect);
       grow(before[highest].rect);
@@ -127,13 +133,86 @@ EFrameDamage FrameDamage::Finish(RectInt* region, bool* ambientOnly) {
       grow(before[i].rect);
       onlyAmbient = false;
     }
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-  x1 = std::min(x1, _width), y1 = std::min(y1, _height);
-  if (x1 <= x0 || y1 <= y0) return EFrameDamage::None;
+  // Ambient changes join the region unless held back; a held one that touches the region (or
+  // another that joined it) joins too, or the region would show it half moved.
+  auto touches = [this](const RectInt& r) {
+    for (const RectInt& part : _parts)
+      if (Meet(part, r)) return true;
+    return false;
+  };
+  const bool hold = holdAmbient && !onlyAmbient;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (AmbientChange& c : _ambientChanges) {
+      if (c.drawn) continue;
+      const Trace &b = before[c.before], &t = now[c.now];
+      if (hold && !touches(b.rect) && !touches(t.rect)) continue;
+      grow(b.rect);
+      grow(t.rect);
+      c.drawn = joined = true;
+    }
+  }
+  // Inside the screen; off it, nothing to draw.
+  const RectInt screen(0, 0, _width, _height);
+  size_t kept = 0;
+  for (const RectInt& part : _parts)
+    if (Meet(part, screen)) _parts[kept++] = Intersection(part, screen);
+  _parts.resize(kept);
+  if (_parts.empty()) return EFrameDamage::None;
   if (ambientOnly) *ambientOnly = onlyAmbient;
-  if (x0 == 0 && y0 == 0 && x1 == _width && y1 == _height) return EFrameDamage::Whole;
-  *region = RectInt(x0, y0, x1 - x0, y1 - y0);
+  RectInt all = _parts[0];
+  for (const RectInt& part : _parts) all = Bounds(all, part);
+  if (_parts.size() == 1 && all == screen) return EFrameDamage::Whole;
+  *region = all;
   return EFrameDamage::Part;
+}
+
+bool FrameDamage::Meet(const RectInt& a, const RectInt& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+RectInt FrameDamage::Bounds(const RectInt& a, const RectInt& b) {
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return RectInt(x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0);
+}
+
+RectInt FrameDamage::Intersection(const RectInt& a, const RectInt& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  return RectInt(x0, y0, std::min(a.xMax(), b.xMax()) - x0, std::min(a.yMax(), b.yMax()) - y0);
+}
+
+int64_t FrameDamage::Area(const RectInt& r) { return static_cast<int64_t>(r.width) * r.height; }
+
+// Two parts become one where drawing their bounds costs little more than drawing each (every
+// part drawn again runs every draw of the frame once more), and so do the two that cost the
+// least to join when there are too many.
+void FrameDamage::AddPart(const RectInt& r) {
+  if (r.width <= 0 || r.height <= 0) return;
+  _parts.push_back(r);
+  auto joinable = [](const RectInt& a, const RectInt& b) {
+    return Meet(a, b) || Area(Bounds(a, b)) <= Area(a) + Area(b) + PART_COST;
+  };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < _parts.size() && !joined; ++i)
+      for (size_t j = i + 1; j < _parts.size() && !joined; ++j)
+        if (joinable(_parts[i], _parts[j])) {
+          _parts[i] = Bounds(_parts[i], _parts[j]);
+          _parts.erase(_parts.begin() + static_cast<std::ptrdiff_t>(j));
+          joined = true;
+        }
+  }
+  while (_parts.size() > MAX_PARTS) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < _parts.size(); ++i)
+      for (size_t j = i + 1; j < _parts.size(); ++j) {
+        int64_t extra = Area(Bounds(_parts[i], _parts[j])) - Area(_parts[i]) - Area(_parts[j]);
+        if (extra < best) best = extra, bi = i, bj = j;
+      }
+    _parts[bi] = Bounds(_parts[bi], _parts[bj]);
+    _parts.erase(_parts.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
 }
 
 }  // namespace engine

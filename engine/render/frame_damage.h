@@ -46,13 +46,25 @@ class FrameDamage {
   // Compares this frame's traces with those of the last frame committed (drawn). With
   // EFrameDamage::Part, `region` is the rectangle to draw again. `ambientOnly` (if given)
   // tells whether every difference is in ambient traces (false when the frame is drawn whole
-  // for any other reason than such a difference).
-  EFrameDamage Finish(RectInt* region, bool* ambientOnly = nullptr);
-  // This frame is drawn: the next one is compared with it. A frame left uncommitted is not
-  // on screen, so its changes stay in the next frame's damage.
+  // for any other reason than such a difference). With `holdAmbient`, and other differences
+  // besides, ambient changes that touch neither `region` nor the ambient changes drawn with it
+  // are left out of it: they stay in the next frame's damage, as if their things had not
+  // moved, so that a hero idling on one side of the screen is not drawn again with every
+  // frame of a button pulsing on the other.
+  EFrameDamage Finish(RectInt* region, bool* ambientOnly = nullptr, bool holdAmbient = false);
+  // This frame is drawn: the next one is compared with it (with the ambient changes held back
+  // by Finish() as they were). A frame left uncommitted is not on screen, so its changes stay
+  // in the next frame's damage.
   void Commit();
   // The next frame is drawn whole (the window was exposed, the device changed, ...).
   void Invalidate() { _valid = false; }
+  // After Finish() gave EFrameDamage::Part: the rectangles to draw again, apart from one
+  // another, all inside its `region` (their bounds); a hero idling at one end of an island and
+  // a boat sailing at the other are drawn again each in its own, not all the sea between them.
+  const std::vector<RectInt>& parts() const { return _parts; }
+  // At most this many parts; pixels a part may add by joining two (less than a part costs).
+  static constexpr size_t MAX_PARTS = 4;
+  static constexpr int64_t PART_COST = 128 * 128;
 
  private:
   struct Trace {
@@ -70,6 +82,19 @@ class FrameDamage {
   std::unordered_map<uint64_t, size_t> _index;
   std::unordered_map<uint64_t, uint32_t> _seen;
   std::vector<bool> _matched;
+  // Ambient changes of the last Finish(): this frame's trace and the last frame's, and whether
+  // the region includes them; those left out are committed as they were.
+  struct AmbientChange {
+    size_t now, before;
+    bool drawn;
+  };
+  std::vector<AmbientChange> _ambientChanges;
+  std::vector<RectInt> _parts;
+  void AddPart(const RectInt& r);
+  static bool Meet(const RectInt& a, const RectInt& b);
+  static RectInt Bounds(const RectInt& a, const RectInt& b);
+  static RectInt Intersection(const RectInt& a, const RectInt& b);
+  static int64_t Area(const RectInt& r);
   int _width = 0, _height = 0;
   bool _valid = false;
 };

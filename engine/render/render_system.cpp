@@ -31,12 +31,13 @@ struct SystemState {
   FrameDamage damage;
   FrameDamage* tracing = nullptr;  // set while a tracked frame's passes are built
   // The changed rectangles of the last frames, to tell a small loop that stays in place (an
-  // idle animation) from motion that travels or grows.
-  std::array<RectInt, 64> recent{};
+  // idle animation) from motion that travels or grows. Two seconds: all but the last half
+  // second of them hold a whole cycle of a slow loop (a button that pulses).
+  std::array<RectInt, 128> recent{};
   size_t recentCount = 0;
   int framesHeldBack = 0;
-  // When the last frame was drawn (unscaled time), for ambient motion's lower rate.
-  double lastDrawn = -1e9;
+  // When ambient motion was last drawn (unscaled time), for its lower rate.
+  double ambientDrawn = -1e9;
   int framesAtRest = 0;
   // Working lists of a frame, kept between frames so that a steady frame allocates nothing.
   std::vector<DrawItem> items;
@@ -390,13 +391,13 @@ bool HoldBack(SystemState& s, EFrameDamage damage, const RectInt& region, int wi
     s.recentCount = 0;
     return false;
   }
-  // Settled: inside what changed over the older half of the remembered frames, so neither
-  // moving on (walking, drawing) nor growing.
+  // Settled: inside what changed over the remembered frames but the last quarter, so
+  // neither moving on (walking, drawing) nor growing.
   const size_t n = s.recent.size();
   bool settled = s.recentCount >= n;
   if (settled) {
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
-    for (size_t i = 0; i < n / 2; ++i) {
+    for (size_t i = 0; i < n - n / 4; ++i) {
       const RectInt& r = s.recent[(s.recentCount + i) % n];
       x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
       x1 = std::max(x1, r.xMax()), y1 = std::max(y1, r.yMax());
@@ -458,24 +459,37 @@ void RenderSystem::RenderFrame() {
 
   RectInt region;
   bool ambientOnly = false;
-  EFrameDamage damage = s.onlyChanges ? s.damage.Finish(&region, &ambientOnly) : EFrameDamage::Whole;
   const double now = Time::unscaledTime();
+  // Ambient motion keeps its own low rate, whatever else is drawn meanwhile.
+  const bool ambientDue = now - s.ambientDrawn >= AMBIENT_INTERVAL - AMBIENT_SLACK;
+  EFrameDamage damage =
+      s.onlyChanges ? s.damage.Finish(&region, &ambientOnly, !ambientDue) : EFrameDamage::Whole;
   if (damage == EFrameDamage::None) s.presentPending = false;
-  else if (ambientOnly) s.presentPending = now - s.lastDrawn >= AMBIENT_INTERVAL - AMBIENT_SLACK;
-  else s.presentPending = !HoldBack(s, damage, region, w, h);
+  else if (ambientOnly) s.presentPending = ambientDue;
+  // A frame that brings ambient motion with the rest is drawn: its region is no measure of
+  // what else keeps changing.
+  else s.presentPending = ambientDue || !HoldBack(s, damage, region, w, h);
   const bool atRest = s.onlyChanges && (damage == EFrameDamage::None || ambientOnly);
   s.framesAtRest = atRest ? s.framesAtRest + 1 : 0;
-  if (s.presentPending) s.lastDrawn = now;
+  if (s.presentPending && (ambientDue || damage == EFrameDamage::Whole)) s.ambientDrawn = now;
   if (s.onlyChanges && s.presentPending) s.damage.Commit();
   if (s.presentPending) {
     dev.BeginFrame(w, h);
-    for (size_t i = 0; i < count; ++i) {
-      RenderPass& p = s.passes[i];
-      // A partly changed frame draws only into the changed rectangle of the screen; render
-      // textures are then unchanged (a change there damages the whole screen).
-      if (damage == EFrameDamage::Part && p.target) continue;
-      p.scissor = damage == EFrameDamage::Part ? region : RectInt();
-      dev.Execute(p);
+    if (damage == EFrameDamage::Part) {
+      // A partly changed frame draws only into the changed parts of the screen, each in turn;
+      // render textures are then unchanged (a change there damages the whole screen).
+      for (const RectInt& part : s.damage.parts())
+        for (size_t i = 0; i < count; ++i) {
+          RenderPass& p = s.passes[i];
+          if (p.target) continue;
+          p.scissor = part;
+          dev.Execute(p);
+        }
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        s.passes[i].scissor = RectInt();
+        dev.Execute(s.passes[i]);
+      }
     }
     dev.EndFrame();
   }

@@ -184,7 +184,7 @@ TEST_F(GlRenderTest, ASmallLoopInPlaceIsDrawnLessOftenThanMotion) {
   sprite->transform().SetLocalScale({0.2f, 0.2f, 1});
   auto loop = [&](int i) { sprite->color = Color(1, (i % 8) / 8.0f, 0); };
   EXPECT_EQ(drawnOf(30, loop), 30) << "not yet seen to stay in place";
-  drawnOf(60, loop);
+  drawnOf(120, loop);
   int looping = drawnOf(60, loop);
   EXPECT_GE(looping, 10);
   EXPECT_LE(looping, 20);
@@ -193,8 +193,9 @@ TEST_F(GlRenderTest, ASmallLoopInPlaceIsDrawnLessOftenThanMotion) {
   RenderSystem::SetRedrawOnlyChanges(false);
 }
 
-// Ambient motion alone (scenery) reaches the screen a few times a second, even while it
-// travels; any other change is drawn at once, and the ambient motion with it.
+// Ambient motion (scenery) reaches the screen a few times a second, even while it travels,
+// and whatever else is drawn meanwhile; any other change is drawn at once, and the ambient
+// motion with it only where the two meet.
 TEST_F(GlRenderTest, AmbientMotionAloneIsDrawnAtALowRate) {
   MakeCamera();
   SpriteRenderer* scenery = MakeSprite(Color(1, 1, 0), {0, 0, -1}, 0);
@@ -218,14 +219,40 @@ TEST_F(GlRenderTest, AmbientMotionAloneIsDrawnAtALowRate) {
   EXPECT_GE(alone, 4);
   EXPECT_LE(alone, 10);
   EXPECT_EQ(drawnOf(30, true), 30);
-  // What was held back is drawn with the next frame drawn: the screen ends where it should.
+  // Scenery that moved far from the answer is held back while the answer is drawn, then shown
+  // at its own rate, so the screen ends where it should.
+  const Color32 yellow(255, 255, 0, 255), blue(0, 0, 255, 255);
+  auto sceneryPixel = [&] {
+    return ScreenPixel(W / 2 + static_cast<int>(0.6f * H / 2), H / 2 + static_cast<int>(0.6f * H / 2));
+  };
+  // Just after the scenery was last drawn, so that its next move waits for its turn.
+  auto justAfterSceneryDrawn = [&] {
+    for (int i = 0; i < 60; ++i) {
+      scenery->transform().SetPosition({-0.6f - (i % 2) * 0.1f, 0.3f, -1});
+      Frames(1);
+      if (RenderSystem::lastFrameDrawn()) return;
+    }
+    FAIL() << "the scenery was not drawn";
+  };
+  justAfterSceneryDrawn();
   scenery->transform().SetPosition({0.6f, 0.6f, -1});
-  Frames(1);
   answer->color = Color(1, 0, 0);
   Frames(1);
   ASSERT_TRUE(RenderSystem::lastFrameDrawn());
-  Color32 yellow(255, 255, 0, 255);
-  EXPECT_EQ(ScreenPixel(W / 2 + static_cast<int>(0.6f * H / 2), H / 2 + static_cast<int>(0.6f * H / 2)), yellow);
+  EXPECT_EQ(sceneryPixel(), blue) << "held back";
+  for (int i = 0; i < 20; ++i) {
+    answer->color = Color(1, 0, (i % 2 + 1) * 0.25f);
+    Frames(1);
+    ASSERT_TRUE(RenderSystem::lastFrameDrawn());
+  }
+  EXPECT_EQ(sceneryPixel(), yellow);
+  // Scenery that moves onto the part drawn for the answer is drawn with it at once, whole:
+  // the answer's part covers x 105..115 (a 6-pixel square and a margin), the scenery 112..118.
+  justAfterSceneryDrawn();
+  scenery->transform().SetPosition({0.58f, -0.5f, -1});
+  answer->color = Color(0, 1, 1);
+  Frames(1);
+  EXPECT_EQ(ScreenPixel(117, 30), yellow) << "the scenery's side beyond the answer's part";
   scenery->ambient = false;
   EXPECT_EQ(drawnOf(30, false), 30) << "no longer scenery: drawn every frame";
   RenderSystem::SetRedrawOnlyChanges(false);

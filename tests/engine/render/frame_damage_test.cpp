@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <glm/gtc/matrix_transform.hpp>
 
 using namespace engine;
@@ -144,6 +145,97 @@ TEST_F(FrameDamageTest, TellsAFrameWhoseOnlyChangesAreAmbient) {
     ASSERT_EQ(damage.Finish(&region, &ambientOnly), EFrameDamage::Part);
     EXPECT_EQ(ambientOnly, c.ambientOnly);
   }
+}
+
+// On a screen large enough for parts to stay apart: changes far from one another are drawn
+// each in its own part, near ones in one, and never more than MAX_PARTS parts.
+TEST_F(FrameDamageTest, ChangesFarApartAreDrawnEachInItsOwnPart) {
+  constexpr int BIG_W = 1000, BIG_H = 800;
+  const int D = 4, E = 5;
+  struct Case {
+    const char* what;
+    std::vector<RectInt> changed;  // each a thing recoloured in place
+    std::vector<RectInt> parts;
+  };
+  const Case cases[] = {
+      {"far apart", {RectInt(0, 0, 10, 10), RectInt(900, 700, 10, 10)}, {RectInt(0, 0, 10, 10), RectInt(900, 700, 10, 10)}},
+      {"side by side", {RectInt(0, 0, 10, 10), RectInt(30, 0, 10, 10)}, {RectInt(0, 0, 40, 10)}},
+      {"overlapping", {RectInt(0, 0, 200, 200), RectInt(150, 150, 200, 200)}, {RectInt(0, 0, 350, 350)}},
+      {"in opposite corners", {RectInt(0, 0, 10, 10), RectInt(990, 790, 10, 10)}, {RectInt(0, 0, 10, 10), RectInt(990, 790, 10, 10)}},
+      {"one too many: the two nearest join",
+       {RectInt(0, 0, 100, 100), RectInt(450, 0, 100, 100), RectInt(900, 0, 100, 100), RectInt(0, 700, 100, 100),
+        RectInt(300, 700, 100, 100)},
+       {RectInt(0, 0, 100, 100), RectInt(450, 0, 100, 100), RectInt(900, 0, 100, 100), RectInt(0, 700, 400, 100)}},
+      {"a thin row joins: its bounds cost less than another part",
+       {RectInt(0, 0, 10, 10), RectInt(500, 0, 10, 10)}, {RectInt(0, 0, 510, 10)}},
+  };
+  const int* keys[] = {&A, &B, &C, &D, &E};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    damage.Invalidate();
+    std::vector<Item> before, after;
+    for (size_t i = 0; i < c.changed.size(); ++i) {
+      before.push_back({keys[i], 1, c.changed[i]});
+      after.push_back({keys[i], 2, c.changed[i]});
+    }
+    Trace(before, BIG_W, BIG_H);
+    RectInt region;
+    damage.Finish(&region);
+    damage.Commit();
+    Trace(after, BIG_W, BIG_H);
+    ASSERT_EQ(damage.Finish(&region), EFrameDamage::Part);
+    std::vector<RectInt> parts = damage.parts();
+    auto order = [](const RectInt& a, const RectInt& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); };
+    std::sort(parts.begin(), parts.end(), order);
+    std::vector<RectInt> expected = c.parts;
+    std::sort(expected.begin(), expected.end(), order);
+    EXPECT_EQ(parts, expected);
+    RectInt bounds = expected[0];
+    for (const RectInt& r : expected) {
+      int x0 = std::min(bounds.x, r.x), y0 = std::min(bounds.y, r.y);
+      bounds = RectInt(x0, y0, std::max(bounds.xMax(), r.xMax()) - x0, std::max(bounds.yMax(), r.yMax()) - y0);
+    }
+    EXPECT_EQ(region, bounds);
+  }
+}
+
+// Held back, an ambient change away from the rest is left out of the frame and stays in the
+// next one's damage; one that touches the rest is drawn with it; alone, it is not held.
+TEST_F(FrameDamageTest, HeldAmbientChangesWaitUnlessTheyTouchTheRest) {
+  constexpr int BIG_W = 1000, BIG_H = 800;
+  const RectInt button(800, 600, 50, 50), hero(100, 100, 20, 40);
+  auto trace = [&](const RectInt& heroAt, uint64_t buttonLook) {
+    damage.BeginFrame(BIG_W, BIG_H);
+    damage.Add(&A, 1, heroAt, true);
+    damage.Add(&B, buttonLook, button);
+  };
+  RectInt region;
+  bool ambientOnly = true;
+  trace(hero, 1);
+  damage.Finish(&region);
+  damage.Commit();
+
+  const RectInt heroMoved(104, 100, 20, 40);
+  trace(heroMoved, 2);
+  ASSERT_EQ(damage.Finish(&region, &ambientOnly, true), EFrameDamage::Part);
+  EXPECT_FALSE(ambientOnly);
+  EXPECT_EQ(damage.parts(), std::vector<RectInt>{button}) << "the hero waits";
+  damage.Commit();
+
+  trace(heroMoved, 2);
+  ASSERT_EQ(damage.Finish(&region, &ambientOnly, true), EFrameDamage::Part);
+  EXPECT_TRUE(ambientOnly) << "only the hero's move is left, not held on its own";
+  EXPECT_EQ(region, RectInt(100, 100, 24, 40)) << "from where it was last drawn";
+  EXPECT_EQ(damage.Finish(&region, &ambientOnly, false), EFrameDamage::Part);
+  EXPECT_EQ(region, RectInt(100, 100, 24, 40));
+  damage.Commit();
+
+  const RectInt heroAtButton(840, 600, 20, 40);
+  trace(heroAtButton, 3);
+  ASSERT_EQ(damage.Finish(&region, &ambientOnly, true), EFrameDamage::Part);
+  std::vector<RectInt> parts = damage.parts();
+  EXPECT_EQ(parts.size(), 2u) << "where the hero was, and the button with the hero on it";
+  EXPECT_NE(std::find(parts.begin(), parts.end(), RectInt(800, 600, 60, 50)), parts.end());
 }
 
 TEST(ProjectedBounds, CoversTheProjectedPointsWithAMarginInsideTheViewport) {
