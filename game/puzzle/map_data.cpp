@@ -283,24 +283,29 @@ void MapData::RimWater(data::WorldSettings& settings) {
       return engine::RoundToInt(glm::dot(axis, a.position) - glm::dot(axis, b.position)) < 0;
     });
     Vector2 p = Vector2(1, 1) - axis;
-    size_t i = 0;
-    while (list.size() > 1 && i < list.size() - 1) {
-      WaterRim& A = list[i];
-      const WaterRim& B = list[i + 1];
+    auto joins = [&](const WaterRim& A, const WaterRim& B) {
       Vector2 d = A.position - B.position;
       Vector2 across = p * d;
       bool sameLine = glm::dot(across, across) < engine::EQUALITY_EPSILON_SQR;
       bool touch = std::fabs(glm::dot(axis, d)) <= (A.size + B.size) / 2.0f;
-      if (sameLine && touch) {
+      return sameLine && touch;
+    };
+    // Each piece joins the next one when they touch on the same line; a grown piece is tried
+    // again against the one before it (no pair further back changed). The kept pieces stay
+    // at the front of the list, so the walk is linear in the pieces.
+    size_t kept = 0;
+    for (size_t next = 0; next < list.size(); ++next) {
+      list[kept++] = list[next];
+      while (kept > 1 && joins(list[kept - 2], list[kept - 1])) {
+        WaterRim& A = list[kept - 2];
+        const WaterRim& B = list[kept - 1];
         A.positions = A.positions + B.positions;
         A.size = A.size + B.size;
         A.UpdatePosition();
-        list.erase(list.begin() + static_cast<long>(i) + 1);
-        i = 0;
-      } else {
-        ++i;
+        --kept;
       }
     }
+    list.resize(kept);
   };
   for (int m : {1, 4, 5}) sortAndMerge(lists[m], Vector2(1, 0));
   for (int m : {2, 8, 10}) sortAndMerge(lists[m], Vector2(0, 1));

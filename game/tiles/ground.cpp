@@ -204,6 +204,9 @@ void Ground::SpawnParticles() {
   _propsSpawned = true;
   data::WorldSettings* world = World();
   if (!_hasPropsSlots || !world || !_ground) return;
+  size_t count = 0;
+  for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k) count += _props[k].size();
+  _propsRenderer.reserve(count);
   for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k) {
     const data::Fx& fx = world->fx_props[k];
     for (const Vector2& q : _props[k]) {
