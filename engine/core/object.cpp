@@ -34,11 +34,18 @@ void GiveBack(std::vector<T>& list) {
 }
 }  // namespace
 
-Object::Object() : _life(std::make_shared<LifeToken>()), _instanceId(g_nextInstanceId++) { _life->object = this; }
+Object::Object() : _instanceId(g_nextInstanceId++) {}
 
 Object::Object(const Object&) : Object() {}
 
-Object::~Object() { _life->object = nullptr; }
+Object::~Object() {
+  if (_life) _life->object = nullptr;
+}
+
+void Object::MakeLife() const {
+  _life = std::make_shared<LifeToken>();
+  _life->object = const_cast<Object*>(this);
+}
 
 CloneContext* CloneContext::Current() { return g_cloneContext; }
 
