@@ -265,7 +265,20 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
     }
   }
   field.WriteBack(*this, kinds);
-  for (Vector2Int c : candidates) GetGround(c)->SpawnParticles();
+  // The props' looks are drawn in the candidates' order, which fixes how the shared generator
+  // is read; the props are then made column by column, the order the tiles lie in memory,
+  // instead of hopping over the whole island.
+  std::vector<tile::PropLook> looks;
+  std::vector<int> firstLook(levelData.size(), -1);
+  for (Vector2Int c : candidates) {
+    firstLook[static_cast<size_t>(c.x + c.y * _size.x)] = static_cast<int>(looks.size());
+    GetGround(c)->DrawPropLooks(looks);
+  }
+  for (int x = 0; x < _size.x; ++x)
+    for (int y = 0; y < _size.y; ++y) {
+      int first = firstLook[static_cast<size_t>(x + y * _size.x)];
+      if (first >= 0) GetGround(x, y)->SpawnParticles(looks.data() + first);
+    }
 }
 
 void MapData::RimWater(data::WorldSettings& settings) {
