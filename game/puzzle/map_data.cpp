@@ -265,14 +265,29 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
     }
   }
   field.WriteBack(*this, kinds);
-  // The props' looks are drawn in the candidates' order, which fixes how the shared generator
-  // is read; the props are then made column by column, the order the tiles lie in memory,
-  // instead of hopping over the whole island.
-  std::vector<tile::PropLook> looks;
+  SpawnProps(candidates);
+}
+
+void MapData::SpawnProps(const std::vector<Vector2Int>& candidates) {
+  // The props' looks are drawn in the candidates' (shuffled) order, which fixes how the shared
+  // generator is read, from a flat count of each cell's props per kind; the props are then made
+  // column by column, the order the tiles lie in memory, instead of hopping over the island.
+  data::WorldSettings* world = data::WorldSettings::Current();
+  const size_t kinds = world ? world->fx_props.size() : 0;
+  std::vector<int> counts(levelData.size() * kinds, 0);
   std::vector<int> firstLook(levelData.size(), -1);
+  for (Vector2Int c : candidates) firstLook[static_cast<size_t>(c.x + c.y * _size.x)] = 0;
+  for (int x = 0; x < _size.x; ++x)
+    for (int y = 0; y < _size.y; ++y) {
+      size_t i = static_cast<size_t>(x + y * _size.x);
+      if (firstLook[i] >= 0 && kinds > 0) GetGround(x, y)->CountProps(kinds, &counts[i * kinds]);
+    }
+  std::vector<tile::PropLook> looks;
   for (Vector2Int c : candidates) {
-    firstLook[static_cast<size_t>(c.x + c.y * _size.x)] = static_cast<int>(looks.size());
-    GetGround(c)->DrawPropLooks(looks);
+    size_t i = static_cast<size_t>(c.x + c.y * _size.x);
+    firstLook[i] = static_cast<int>(looks.size());
+    for (size_t k = 0; k < kinds; ++k)
+      for (int n = 0; n < counts[i * kinds + k]; ++n) looks.push_back(tile::Ground::DrawPropLook(world->fx_props[k]));
   }
   for (int x = 0; x < _size.x; ++x)
     for (int y = 0; y < _size.y; ++y) {

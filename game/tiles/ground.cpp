@@ -205,21 +205,29 @@ void Ground::SpawnParticles() {
   SpawnParticles(looks.data());
 }
 
+PropLook Ground::DrawPropLook(const data::Fx& fx) {
+  PropLook l;
+  l.scale = fx.scale.Evaluate(static_cast<float>(engine::Time::time()));
+  if (fx.randomMirrorX) l.mirror = engine::Random::Range(-1.0f, 1.0f) >= 0 ? 1.0f : -1.0f;
+  if (fx.isHorizontalBuildboard) l.turn = engine::Random::Range(0.0f, 360.0f);
+  if (!fx.sprites.empty()) l.sprite = engine::Random::Range(0, static_cast<int>(fx.sprites.size()));
+  if (!fx.colors.empty()) l.colour = engine::Random::Range(0, static_cast<int>(fx.colors.size()));
+  return l;
+}
+
+void Ground::CountProps(size_t kinds, int* counts) const {
+  std::fill(counts, counts + kinds, 0);
+  data::WorldSettings* world = World();
+  if (!_hasPropsSlots || !world || !_ground) return;
+  for (size_t k = 0; k < _props.size() && k < world->fx_props.size() && k < kinds; ++k)
+    counts[k] = static_cast<int>(_props[k].size());
+}
+
 void Ground::DrawPropLooks(std::vector<PropLook>& out) const {
   data::WorldSettings* world = World();
   if (!_hasPropsSlots || !world || !_ground) return;
-  for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k) {
-    const data::Fx& fx = world->fx_props[k];
-    for (size_t i = 0; i < _props[k].size(); ++i) {
-      PropLook l;
-      l.scale = fx.scale.Evaluate(static_cast<float>(engine::Time::time()));
-      if (fx.randomMirrorX) l.mirror = engine::Random::Range(-1.0f, 1.0f) >= 0 ? 1.0f : -1.0f;
-      if (fx.isHorizontalBuildboard) l.turn = engine::Random::Range(0.0f, 360.0f);
-      if (!fx.sprites.empty()) l.sprite = engine::Random::Range(0, static_cast<int>(fx.sprites.size()));
-      if (!fx.colors.empty()) l.colour = engine::Random::Range(0, static_cast<int>(fx.colors.size()));
-      out.push_back(l);
-    }
-  }
+  for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k)
+    for (size_t i = 0; i < _props[k].size(); ++i) out.push_back(DrawPropLook(world->fx_props[k]));
 }
 
 void Ground::SpawnParticles(const PropLook* looks) {

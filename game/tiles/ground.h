@@ -95,6 +95,11 @@ class Ground : public ITile {
   void SpawnParticles();
   // The looks of the props SpawnParticles would make, drawn in the same order; appended.
   void DrawPropLooks(std::vector<PropLook>& out) const;
+  // How many props of each of the world's prop kinds SpawnParticles would make here
+  // (counts[k] for kind k; the world has `kinds` kinds).
+  void CountProps(size_t kinds, int* counts) const;
+  // The look of one prop of kind `fx`, drawn from the shared generator.
+  static PropLook DrawPropLook(const data::Fx& fx);
   // Makes the props with looks drawn before by DrawPropLooks, from `looks` on.
   void SpawnParticles(const PropLook* looks);
   void OverlapPathFx(const engine::Collider* collider, const Ground& from);
