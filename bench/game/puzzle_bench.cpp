@@ -210,8 +210,11 @@ int ImportAndDress(const Content& c, const engine::Texture2D& image, benchmark::
 
 void DestroyAllUntimed(benchmark::State& state) {
   state.PauseTiming();
+  // The roots are picked before any goes: destroying one frees the children listed after it.
+  std::vector<engine::GameObject*> roots;
   for (engine::GameObject* g : engine::AllGameObjects(true))
-    if (!g->parent()) engine::DestroyImmediate(g);
+    if (!g->parent()) roots.push_back(g);
+  for (engine::GameObject* g : roots) engine::DestroyImmediate(g);
   state.ResumeTiming();
 }
 

@@ -11,6 +11,7 @@ Component::Component(const Component& other) : Object(other), _enabled(other._en
 Component::~Component() {
   if (_routineCount > 0) Engine::Instance().routines().StopOwnedBy(this);
   if (_slot >= 0) World::Deactivate(this);
+  if (_startQueued) World::Unqueue(this);
 }
 
 Transform& Component::transform() const { return _gameObject->transform(); }

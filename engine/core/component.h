@@ -95,6 +95,7 @@ class Component : public Object {
   bool _startQueued = false;
   bool _destroyQueued = false;
   int _slot = -1;  // index in the world's update list while enable-notified
+  int _startSlot = -1;  // index in the world's list waiting for Start while _startQueued
   int _routineCount = 0;
   friend class RoutineScheduler;
   friend struct ObjectOps;

@@ -132,6 +132,9 @@ struct ObjectOps {
     copy->_transform._localScale = src._transform._localScale;
     ctx.Map(&src, copy.get());
     ctx.Map(&src._transform, &copy->_transform);
+    // The copy's lists are sized once: a template's parts are known before they are copied.
+    copy->_components.reserve(src._components.size());
+    copy->_children.reserve(src._children.size());
     for (auto& c : src._components) {
       std::unique_ptr<Component> c2 = c->Clone();
       if (!c2) continue;

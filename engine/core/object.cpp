@@ -4,29 +4,62 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextInstanceId{1};
 thread_local CloneContext* g_cloneContext = nullptr;
+
+// The lists of the last finished copy, lent to the next one: a level instantiates thousands
+// of pieces, and their bookkeeping then costs no allocation after the first.
+template <class T>
+std::vector<T>& SpareList() {
+  thread_local std::vector<T> spare;
+  return spare;
+}
+
+template <class T>
+void Borrow(std::vector<T>& list) {
+  list.swap(SpareList<T>());
+  // Room for the usual prefab (an object or two with their parts) without growing.
+  if (list.capacity() < 16) list.reserve(16);
+}
+
+template <class T>
+void GiveBack(std::vector<T>& list) {
+  list.clear();
+  std::vector<T>& spare = SpareList<T>();
+  if (spare.capacity() < list.capacity()) spare.swap(list);
+}
 }  // namespace
 
-Object::Object() : _life(std::make_shared<LifeToken>()), _instanceId(g_nextInstanceId++) { _life->object = this; }
+Object::Object() : _instanceId(g_nextInstanceId++) {}
 
 Object::Object(const Object&) : Object() {}
 
-Object::~Object() { _life->object = nullptr; }
+Object::~Object() {
+  if (_life) _life->object = nullptr;
+}
+
+void Object::MakeLife() const {
+  _life = std::make_shared<LifeToken>();
+  _life->object = const_cast<Object*>(this);
+}
 
 CloneContext* CloneContext::Current() { return g_cloneContext; }
 
 CloneContext::CloneContext() : _previous(g_cloneContext) {
-  // Room for the usual prefab (an object or two with their parts) without growing.
-  _map.reserve(16);
-  _refs.reserve(16);
+  Borrow(_map);
+  Borrow(_refs);
   g_cloneContext = this;
 }
 
-CloneContext::~CloneContext() { g_cloneContext = _previous; }
+CloneContext::~CloneContext() {
+  g_cloneContext = _previous;
+  GiveBack(_map);
+  GiveBack(_refs);
+}
 
 void CloneContext::Untrack(void* ref) {
   // Handles that die during the copy (temporaries) must not be remapped later.

@@ -27,11 +27,18 @@ class Object {
 
   // A process-unique id, never reused.
   uint64_t InstanceId() const { return _instanceId; }
-  const std::shared_ptr<LifeToken>& Life() const { return _life; }
+  // Made when first asked for (by the first handle): most parts of a big scene are never
+  // pointed at by a handle and so cost no allocation for it. Handles are made on the main
+  // thread.
+  const std::shared_ptr<LifeToken>& Life() const {
+    if (!_life) MakeLife();
+    return _life;
+  }
   virtual std::string TypeName() const { return "Object"; }
 
  private:
-  std::shared_ptr<LifeToken> _life;
+  void MakeLife() const;
+  mutable std::shared_ptr<LifeToken> _life;
   uint64_t _instanceId;
 };
 

@@ -34,7 +34,8 @@ void World::Activate(Component* c) {
   c->OnEnable();
   if (!c->_started && !c->_startQueued) {
     c->_startQueued = true;
-    w._pendingStart.emplace_back(c);
+    c->_startSlot = static_cast<int>(w._pendingStart.size());
+    w._pendingStart.push_back(c);
   }
 }
 
@@ -112,6 +113,14 @@ void World::DestroyComponentNow(Component* c) {
     }
 }
 
+void World::Unqueue(Component* c) {
+  auto& list = Current()._pendingStart;
+  size_t i = static_cast<size_t>(c->_startSlot);
+  if (c->_startSlot >= 0 && i < list.size() && list[i] == c) list[i] = nullptr;
+  c->_startQueued = false;
+  c->_startSlot = -1;
+}
+
 void World::ProcessDestroyQueue() {
   while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
     for (size_t i = 0; i < _destroyComponents.size(); ++i)
@@ -125,9 +134,10 @@ void World::ProcessDestroyQueue() {
 
 void World::RunStarts() {
   for (size_t i = 0; i < _pendingStart.size(); ++i) {
-    Component* c = _pendingStart[i].Get();
+    Component* c = _pendingStart[i];
     if (!c) continue;
     c->_startQueued = false;
+    c->_startSlot = -1;
     if (!c->_started && c->_enableNotified) {
       c->_started = true;
       c->Start();

@@ -25,6 +25,8 @@ class World {
   void ProcessDestroyQueue();
   static void DestroyNow(GameObject* g);
   static void DestroyComponentNow(Component* c);
+  // A component that waits for Start is being destroyed: it leaves the waiting list.
+  static void Unqueue(Component* c);
 
   void RunStarts();
   // The hooks called on every live component, in the update list's order, by RunPass.
@@ -41,7 +43,8 @@ class World {
   static World& Current();
 
   std::vector<Component*> _live;  // enable-notified components, in the order they were enabled
-  std::vector<Ref<Component>> _pendingStart;
+  // Waiting for Start; a component destroyed meanwhile clears its own entry (_startSlot).
+  std::vector<Component*> _pendingStart;
   std::vector<Ref<GameObject>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;
   bool _holes = false;

@@ -265,7 +265,35 @@ void MapData::ApplyProps(const std::vector<data::Fx>& props) {
     }
   }
   field.WriteBack(*this, kinds);
-  for (Vector2Int c : candidates) GetGround(c)->SpawnParticles();
+  SpawnProps(candidates);
+}
+
+void MapData::SpawnProps(const std::vector<Vector2Int>& candidates) {
+  // The props' looks are drawn in the candidates' (shuffled) order, which fixes how the shared
+  // generator is read, from a flat count of each cell's props per kind; the props are then made
+  // column by column, the order the tiles lie in memory, instead of hopping over the island.
+  data::WorldSettings* world = data::WorldSettings::Current();
+  const size_t kinds = world ? world->fx_props.size() : 0;
+  std::vector<int> counts(levelData.size() * kinds, 0);
+  std::vector<int> firstLook(levelData.size(), -1);
+  for (Vector2Int c : candidates) firstLook[static_cast<size_t>(c.x + c.y * _size.x)] = 0;
+  for (int x = 0; x < _size.x; ++x)
+    for (int y = 0; y < _size.y; ++y) {
+      size_t i = static_cast<size_t>(x + y * _size.x);
+      if (firstLook[i] >= 0 && kinds > 0) GetGround(x, y)->CountProps(kinds, &counts[i * kinds]);
+    }
+  std::vector<tile::PropLook> looks;
+  for (Vector2Int c : candidates) {
+    size_t i = static_cast<size_t>(c.x + c.y * _size.x);
+    firstLook[i] = static_cast<int>(looks.size());
+    for (size_t k = 0; k < kinds; ++k)
+      for (int n = 0; n < counts[i * kinds + k]; ++n) looks.push_back(tile::Ground::DrawPropLook(world->fx_props[k]));
+  }
+  for (int x = 0; x < _size.x; ++x)
+    for (int y = 0; y < _size.y; ++y) {
+      int first = firstLook[static_cast<size_t>(x + y * _size.x)];
+      if (first >= 0) GetGround(x, y)->SpawnParticles(looks.data() + first);
+    }
 }
 
 void MapData::RimWater(data::WorldSettings& settings) {
@@ -283,24 +311,29 @@ void MapData::RimWater(data::WorldSettings& settings) {
       return engine::RoundToInt(glm::dot(axis, a.position) - glm::dot(axis, b.position)) < 0;
     });
     Vector2 p = Vector2(1, 1) - axis;
-    size_t i = 0;
-    while (list.size() > 1 && i < list.size() - 1) {
-      WaterRim& A = list[i];
-      const WaterRim& B = list[i + 1];
+    auto joins = [&](const WaterRim& A, const WaterRim& B) {
       Vector2 d = A.position - B.position;
       Vector2 across = p * d;
       bool sameLine = glm::dot(across, across) < engine::EQUALITY_EPSILON_SQR;
       bool touch = std::fabs(glm::dot(axis, d)) <= (A.size + B.size) / 2.0f;
-      if (sameLine && touch) {
+      return sameLine && touch;
+    };
+    // Each piece joins the next one when they touch on the same line; a grown piece is tried
+    // again against the one before it (no pair further back changed). The kept pieces stay
+    // at the front of the list, so the walk is linear in the pieces.
+    size_t kept = 0;
+    for (size_t next = 0; next < list.size(); ++next) {
+      list[kept++] = list[next];
+      while (kept > 1 && joins(list[kept - 2], list[kept - 1])) {
+        WaterRim& A = list[kept - 2];
+        const WaterRim& B = list[kept - 1];
         A.positions = A.positions + B.positions;
         A.size = A.size + B.size;
         A.UpdatePosition();
-        list.erase(list.begin() + static_cast<long>(i) + 1);
-        i = 0;
-      } else {
-        ++i;
+        --kept;
       }
     }
+    list.resize(kept);
   };
   for (int m : {1, 4, 5}) sortAndMerge(lists[m], Vector2(1, 0));
   for (int m : {2, 8, 10}) sortAndMerge(lists[m], Vector2(0, 1));

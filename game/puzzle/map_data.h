@@ -121,6 +121,8 @@ class MapData : public tile::ITileGrid {
   // One try at laying a prop of kind k on the ground at (x, y): kept unless it touches a prop
   // or a collider of that cell or of one round it.
   void ApplyPropsOnTile(int x, int y, PropField& field, const std::vector<data::Fx>& props, int k);
+  // Makes the props laid on the candidates' grounds (their looks drawn in the candidates' order).
+  void SpawnProps(const std::vector<engine::Vector2Int>& candidates);
   engine::Ref<engine::Transform> _anchor;
   std::vector<std::unique_ptr<tile::ITile>> levelData;
   engine::Vector2Int _size;

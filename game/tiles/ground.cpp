@@ -200,25 +200,58 @@ bool Ground::isOverlappingParticleCollider(const Vector3& w, float size) const {
 }
 
 void Ground::SpawnParticles() {
+  std::vector<PropLook> looks;
+  DrawPropLooks(looks);
+  SpawnParticles(looks.data());
+}
+
+PropLook Ground::DrawPropLook(const data::Fx& fx) {
+  PropLook l;
+  l.scale = fx.scale.Evaluate(static_cast<float>(engine::Time::time()));
+  if (fx.randomMirrorX) l.mirror = engine::Random::Range(-1.0f, 1.0f) >= 0 ? 1.0f : -1.0f;
+  if (fx.isHorizontalBuildboard) l.turn = engine::Random::Range(0.0f, 360.0f);
+  if (!fx.sprites.empty()) l.sprite = engine::Random::Range(0, static_cast<int>(fx.sprites.size()));
+  if (!fx.colors.empty()) l.colour = engine::Random::Range(0, static_cast<int>(fx.colors.size()));
+  return l;
+}
+
+void Ground::CountProps(size_t kinds, int* counts) const {
+  std::fill(counts, counts + kinds, 0);
+  data::WorldSettings* world = World();
+  if (!_hasPropsSlots || !world || !_ground) return;
+  for (size_t k = 0; k < _props.size() && k < world->fx_props.size() && k < kinds; ++k)
+    counts[k] = static_cast<int>(_props[k].size());
+}
+
+void Ground::DrawPropLooks(std::vector<PropLook>& out) const {
+  data::WorldSettings* world = World();
+  if (!_hasPropsSlots || !world || !_ground) return;
+  for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k)
+    for (size_t i = 0; i < _props[k].size(); ++i) out.push_back(DrawPropLook(world->fx_props[k]));
+}
+
+void Ground::SpawnParticles(const PropLook* looks) {
+  static const std::string NO_SPRITE;
   _propsRenderer.clear();
   _propsSpawned = true;
   data::WorldSettings* world = World();
   if (!_hasPropsSlots || !world || !_ground) return;
+  size_t count = 0;
+  for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k) count += _props[k].size();
+  _propsRenderer.reserve(count);
   for (size_t k = 0; k < _props.size() && k < world->fx_props.size(); ++k) {
     const data::Fx& fx = world->fx_props[k];
     for (const Vector2& q : _props[k]) {
+      const PropLook& l = *looks++;
       GameObject* g = GameObject::Create("particle", &_ground->transform());
       g->transform().SetPosition(_ground->transform().position() + Vector3(q.x, 0, q.y));
-      float s = fx.scale.Evaluate(static_cast<float>(engine::Time::time()));
-      float m = 1;
-      if (fx.randomMirrorX) m = engine::Random::Range(-1.0f, 1.0f) >= 0 ? 1.0f : -1.0f;
-      g->transform().SetLocalScale({s * m, s * 1.3f, s});
+      g->transform().SetLocalScale({l.scale * l.mirror, l.scale * 1.3f, l.scale});
       if (fx.isHorizontalBuildboard) {
-        g->transform().SetLocalEulerAngles({-90.0f, 0, engine::Random::Range(0.0f, 360.0f)});
+        g->transform().SetLocalEulerAngles({-90.0f, 0, l.turn});
         g->transform().SetLocalPosition(g->transform().localPosition() + Vector3(0, 0.001f, 0));
       }
-      std::string sprite = fx.sprites.empty() ? std::string() : fx.sprites[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fx.sprites.size())))];
-      engine::Color colour = fx.colors.empty() ? engine::Color::White() : fx.colors[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fx.colors.size())))];
+      const std::string& sprite = l.sprite < 0 ? NO_SPRITE : fx.sprites[static_cast<size_t>(l.sprite)];
+      engine::Color colour = l.colour < 0 ? engine::Color::White() : fx.colors[static_cast<size_t>(l.colour)];
       int order = SimpleSpriteOrderSettings::GetOrder(g->transform().position());
       look::AddSprite(g, sprite, colour, order);
       SpriteFx f;

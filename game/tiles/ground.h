@@ -26,6 +26,16 @@ struct SpriteFx {
   void RemoveDependancie(const Ground& from);
 };
 
+// What a prop's look takes from the shared generator. Drawn apart from making the prop, so
+// that the draws can keep their order while the props are made in another.
+struct PropLook {
+  float scale = 1;
+  float mirror = 1;
+  float turn = 0;
+  int sprite = -1;  // index into the kind's sprites, or none
+  int colour = -1;  // index into the kind's colours, or none
+};
+
 class Ground : public ITile {
  public:
   Ground() = default;
@@ -81,7 +91,17 @@ class Ground : public ITile {
   // Whether the collider's point nearest to w touches a prop of `size` at w.
   static bool ColliderPointTouches(const engine::Vector3& closest, const engine::Vector3& w, float size);
   const std::vector<engine::Ref<engine::Collider>>& colliders() const { return _noFix; }
+  // Makes the props laid on this ground, their looks drawn as they are made.
   void SpawnParticles();
+  // The looks of the props SpawnParticles would make, drawn in the same order; appended.
+  void DrawPropLooks(std::vector<PropLook>& out) const;
+  // How many props of each of the world's prop kinds SpawnParticles would make here
+  // (counts[k] for kind k; the world has `kinds` kinds).
+  void CountProps(size_t kinds, int* counts) const;
+  // The look of one prop of kind `fx`, drawn from the shared generator.
+  static PropLook DrawPropLook(const data::Fx& fx);
+  // Makes the props with looks drawn before by DrawPropLooks, from `looks` on.
+  void SpawnParticles(const PropLook* looks);
   void OverlapPathFx(const engine::Collider* collider, const Ground& from);
   void RemoveDependancie(const Ground& from);
   const std::vector<std::vector<engine::Vector2>>& props() const { return _props; }

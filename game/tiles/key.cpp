@@ -167,8 +167,10 @@ engine::Routine Door::PlayAction(GameStatut beforeSave, GameStatut) {
     PlayDoorSound(door->transform().position());
     if (engine::ParticleSystem* dust = Dust()) dust->Play();
     engine::Ref<GameObject> sinking(door);
-    // The ease runs from 1 (closed) down to 0 (sunk).
-    co_await vardeno::tools::Tween::EasyIn(DOOR_SINK_TIME, [sinking](float left) {
+    // The ease runs from 1 (closed) down to 0 (sunk). The handle is captured by reference, as
+    // above: a handle copied into a temporary of the awaited call was released once too often,
+    // which freed the door's life token under its other handles.
+    co_await vardeno::tools::Tween::EasyIn(DOOR_SINK_TIME, [&sinking](float left) {
       if (sinking) sinking->transform().SetLocalPosition({0, DOOR_SUNK + (DOOR_HEIGHT - DOOR_SUNK) * left, 0});
     });
   }

@@ -136,6 +136,25 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
   EXPECT_EQ(g_events.back(), "r.OnDestroy");
 }
 
+TEST_F(LifecycleTest, DestroyedBeforeItsFirstFrameNeverStartsAndTheOthersStartInOrder) {
+  GameObject::Create("a")->AddComponent<Recorder>("a");
+  auto* b = GameObject::Create("b");
+  b->AddComponent<Recorder>("b");
+  auto* c = GameObject::Create("c");
+  c->AddComponent<Recorder>("c")->SetEnabled(false);
+  c->AddComponent<Recorder>("c2");
+  DestroyImmediate(b);
+  // Made after b is gone, possibly where b's part was.
+  GameObject::Create("d")->AddComponent<Recorder>("d");
+  Destroy(c);  // deferred: c2 still starts this frame
+  g_events.clear();
+  Frames(2);
+  std::vector<std::string> starts;
+  for (const std::string& e : g_events)
+    if (e.size() > 6 && e.compare(e.size() - 6, 6, ".Start") == 0) starts.push_back(e);
+  EXPECT_EQ(starts, (std::vector<std::string>{"a.Start", "c2.Start", "d.Start"}));
+}
+
 TEST_F(LifecycleTest, NeverWokenComponentGetsNoDestroyCall) {
   auto* g = GameObject::Create("a");
   g->SetActive(false);
