@@ -1,0 +1,47 @@
+#pragma once
+// Readies the GL driver on a second thread while the main thread reaches the display: a
+// display-less EGL display loads the driver (with a software rasteriser, its code generator:
+// tens of milliseconds of loading and linking), and a context on it compiles one small
+// program, which sets up the driver's shader compiler (Mesa: its built-in function library,
+// made once per process and kept while any context holds it). That context is kept until the
+// window's own programs are built, so that they find the compiler ready; it is then freed on a
+// thread of its own. Where display-less EGL is missing, nothing is readied and nothing fails.
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+class GlDriverPreload {
+ public:
+  GlDriverPreload() = default;
+  ~GlDriverPreload() { Finish(); }
+  GlDriverPreload(const GlDriverPreload&) = delete;
+  GlDriverPreload& operator=(const GlDriverPreload&) = delete;
+
+  // Starts loading; the thread makes no context current on the caller's thread.
+  void Start();
+  // Waits until the driver is loaded (its compiler may still be being set up).
+  void WaitLoaded();
+  // The window's programs are built: the display-less context goes, off the calling thread.
+  void Release();
+  // Waits for all of the above (for Shutdown); a preload never started is done at once.
+  void Finish();
+
+  // Whether the last Start() set up the compiler (known after Release()).
+  bool compilerReady() const { return _compilerReady; }
+
+ private:
+  void Load();  // runs on the preload thread
+  void MarkLoaded();
+
+  std::thread _thread;
+  std::mutex _mutex;
+  std::condition_variable _loadedChanged;
+  bool _loaded = false;
+  void* _display = nullptr;  // EGLDisplay
+  void* _context = nullptr;  // EGLContext
+  bool _compilerReady = false;
+};
+
+}  // namespace engine
