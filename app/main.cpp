@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   config.height = o.height;
   config.dpi = static_cast<float>(o.dpi);
   config.audio = !o.headless && !o.nosound;
+  config.whileDriverLoads = [&scene] { app::LoadFirstFiles(scene); };
   if (!engine::Platform::Init(config, &error)) {
     std::fprintf(stderr, "brookmere: %s\n", error.c_str());
     if (!o.headless)

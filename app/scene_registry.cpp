@@ -35,4 +35,8 @@ void PrefetchFirstPictures(const std::string& scene) {
   if (scene == MENU_SCENE) engine::Texture2D::Prefetch(MenuPictures());
 }
 
+void LoadFirstFiles(const std::string& scene) {
+  if (scene == MENU_SCENE) LoadMenuFiles();
+}
+
 }  // namespace brookmere::app

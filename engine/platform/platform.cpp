@@ -165,6 +165,7 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
   }
   // The driver loads on the second core while SDL reaches the display; the window waits for it.
   DriverPreload().Start();
+  if (config.whileDriverLoads) config.whileDriverLoads();
   bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   DriverPreload().WaitLoaded();
   if (!videoStarted) {

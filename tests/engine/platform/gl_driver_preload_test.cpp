@@ -2,9 +2,12 @@
 
 #include <epoxy/egl.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/platform/gl_driver_preload.h"
+#include "engine/platform/platform.h"
 
 using namespace engine;
 
@@ -42,6 +45,36 @@ TEST(GlDriverPreloadTest, DroppedWhileLoadingIsWaitedFor) {
   preload->Start();
   preload.reset();
   SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// The platform hands the main thread's wait for the driver to the given work, once, before
+// the window exists; a headless set-up has no driver to wait for and does not call it.
+TEST(GlDriverPreloadTest, ThePlatformRunsTheWorkGivenForTheWaitOnceBeforeTheWindow) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  for (bool headless : {false, true}) {
+    PlatformConfig config;
+    config.headless = headless;
+    config.width = 64;
+    config.height = 48;
+    config.audio = false;
+    int calls = 0;
+    bool windowThen = true;
+    config.whileDriverLoads = [&] {
+      ++calls;
+      windowThen = Platform::rendererDescription() != "null";
+    };
+    std::string error;
+    if (!Platform::Init(config, &error)) GTEST_SKIP() << "no GL context in this environment: " << error;
+    EXPECT_EQ(calls, headless ? 0 : 1) << (headless ? "headless" : "window");
+    if (!headless) {
+      EXPECT_FALSE(windowThen);
+    }
+    Platform::Shutdown();
+  }
 }
 
 }  // namespace
