@@ -3,7 +3,9 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace engine {
@@ -32,19 +34,27 @@ constexpr const char* WARM_FRAGMENT =
     "out vec4 o_color;\n"
     "void main() { o_color = texture(u_tex, v_uv) * v_color; }\n";
 
-// Compiles and links the small program through the context current on this thread. The entry
-// points come from EGL itself rather than from libepoxy, whose resolved pointers are shared by
-// every thread and must stay those of the window's context.
-bool CompileWarmProgram() {
-  auto createShader = reinterpret_cast<PFNGLCREATESHADERPROC>(eglGetProcAddress("glCreateShader"));
-  auto shaderSource = reinterpret_cast<PFNGLSHADERSOURCEPROC>(eglGetProcAddress("glShaderSource"));
-  auto compileShader = reinterpret_cast<PFNGLCOMPILESHADERPROC>(eglGetProcAddress("glCompileShader"));
-  auto deleteShader = reinterpret_cast<PFNGLDELETESHADERPROC>(eglGetProcAddress("glDeleteShader"));
-  auto createProgram = reinterpret_cast<PFNGLCREATEPROGRAMPROC>(eglGetProcAddress("glCreateProgram"));
-  auto attachShader = reinterpret_cast<PFNGLATTACHSHADERPROC>(eglGetProcAddress("glAttachShader"));
-  auto linkProgram = reinterpret_cast<PFNGLLINKPROGRAMPROC>(eglGetProcAddress("glLinkProgram"));
-  auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVPROC>(eglGetProcAddress("glGetProgramiv"));
-  auto deleteProgram = reinterpret_cast<PFNGLDELETEPROGRAMPROC>(eglGetProcAddress("glDeleteProgram"));
+template <class F>
+F Entry(const char* name) {
+  return reinterpret_cast<F>(eglGetProcAddress(name));
+}
+
+// Compiles and links the small program through the context current on this thread, then draws
+// one blended triangle with it into a small target and waits for it, so that a driver which
+// generates its drawing code (a software rasteriser) has set its code generator up too. The
+// entry points come from EGL itself rather than from libepoxy, whose resolved pointers are
+// shared by every thread and must stay those of the window's context. False when the program
+// does not build.
+bool WarmCompilerAndDraw() {
+  auto createShader = Entry<PFNGLCREATESHADERPROC>("glCreateShader");
+  auto shaderSource = Entry<PFNGLSHADERSOURCEPROC>("glShaderSource");
+  auto compileShader = Entry<PFNGLCOMPILESHADERPROC>("glCompileShader");
+  auto deleteShader = Entry<PFNGLDELETESHADERPROC>("glDeleteShader");
+  auto createProgram = Entry<PFNGLCREATEPROGRAMPROC>("glCreateProgram");
+  auto attachShader = Entry<PFNGLATTACHSHADERPROC>("glAttachShader");
+  auto linkProgram = Entry<PFNGLLINKPROGRAMPROC>("glLinkProgram");
+  auto getProgramiv = Entry<PFNGLGETPROGRAMIVPROC>("glGetProgramiv");
+  auto deleteProgram = Entry<PFNGLDELETEPROGRAMPROC>("glDeleteProgram");
   if (!createShader || !shaderSource || !compileShader || !deleteShader || !createProgram || !attachShader ||
       !linkProgram || !getProgramiv || !deleteProgram)
     return false;
@@ -59,8 +69,76 @@ bool CompileWarmProgram() {
   linkProgram(program);
   GLint linked = GL_FALSE;
   getProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) {
+    deleteProgram(program);
+    return false;
+  }
+
+  auto genFramebuffers = Entry<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+  auto bindFramebuffer = Entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+  auto deleteFramebuffers = Entry<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+  auto genRenderbuffers = Entry<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+  auto bindRenderbuffer = Entry<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+  auto renderbufferStorage = Entry<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+  auto framebufferRenderbuffer = Entry<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+  auto deleteRenderbuffers = Entry<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers");
+  auto genVertexArrays = Entry<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
+  auto bindVertexArray = Entry<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
+  auto deleteVertexArrays = Entry<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
+  auto genBuffers = Entry<PFNGLGENBUFFERSPROC>("glGenBuffers");
+  auto bindBuffer = Entry<PFNGLBINDBUFFERPROC>("glBindBuffer");
+  auto bufferData = Entry<PFNGLBUFFERDATAPROC>("glBufferData");
+  auto deleteBuffers = Entry<PFNGLDELETEBUFFERSPROC>("glDeleteBuffers");
+  auto enableVertexAttribArray = Entry<PFNGLENABLEVERTEXATTRIBARRAYPROC>("glEnableVertexAttribArray");
+  auto vertexAttribPointer = Entry<PFNGLVERTEXATTRIBPOINTERPROC>("glVertexAttribPointer");
+  auto useProgram = Entry<PFNGLUSEPROGRAMPROC>("glUseProgram");
+  auto viewport = Entry<PFNGLVIEWPORTPROC>("glViewport");
+  auto enable = Entry<PFNGLENABLEPROC>("glEnable");
+  auto blendFunc = Entry<PFNGLBLENDFUNCPROC>("glBlendFunc");
+  auto drawArrays = Entry<PFNGLDRAWARRAYSPROC>("glDrawArrays");
+  auto finish = Entry<PFNGLFINISHPROC>("glFinish");
+  if (genFramebuffers && bindFramebuffer && deleteFramebuffers && genRenderbuffers && bindRenderbuffer &&
+      renderbufferStorage && framebufferRenderbuffer && deleteRenderbuffers && genVertexArrays && bindVertexArray &&
+      deleteVertexArrays && genBuffers && bindBuffer && bufferData && deleteBuffers && enableVertexAttribArray &&
+      vertexAttribPointer && useProgram && viewport && enable && blendFunc && drawArrays && finish) {
+    constexpr int SIZE = 16;
+    GLuint fbo = 0, color = 0, vao = 0, vbo = 0;
+    genFramebuffers(1, &fbo);
+    bindFramebuffer(GL_FRAMEBUFFER, fbo);
+    genRenderbuffers(1, &color);
+    bindRenderbuffer(GL_RENDERBUFFER, color);
+    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, SIZE, SIZE);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    // Position (3), uv (2), colour (4) per corner; the program's view-projection is left zero,
+    // which puts every corner at the origin: the code is generated all the same.
+    const float corners[] = {-1, -1, 0, 0, 0, 1, 1, 1, 1, 1, -1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1};
+    genVertexArrays(1, &vao);
+    bindVertexArray(vao);
+    genBuffers(1, &vbo);
+    bindBuffer(GL_ARRAY_BUFFER, vbo);
+    bufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    const GLsizei stride = 9 * sizeof(float);
+    for (auto [location, count, offset] : {std::tuple{0, 3, 0}, std::tuple{2, 2, 3}, std::tuple{3, 4, 5}}) {
+      enableVertexAttribArray(static_cast<GLuint>(location));
+      vertexAttribPointer(static_cast<GLuint>(location), count, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+    }
+    useProgram(program);
+    viewport(0, 0, SIZE, SIZE);
+    enable(GL_BLEND);
+    blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawArrays(GL_TRIANGLES, 0, 3);
+    finish();
+    useProgram(0);
+    bindVertexArray(0);
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteBuffers(1, &vbo);
+    deleteVertexArrays(1, &vao);
+    deleteRenderbuffers(1, &color);
+    deleteFramebuffers(1, &fbo);
+  }
   deleteProgram(program);
-  return linked == GL_TRUE;
+  return true;
 }
 
 }  // namespace
@@ -69,9 +147,21 @@ void GlDriverPreload::Start() {
   Finish();
   _compilerReady = false;
   _loaded = false;
+  _releaseAsked = false;
   _thread = std::thread([this] {
     Load();
     MarkLoaded();
+    if (!_display) return;
+    // The context holds the compiler until the window's programs are built.
+    {
+      std::unique_lock lock(_mutex);
+      _changed.wait(lock, [this] { return _releaseAsked; });
+    }
+    if (_context) eglDestroyContext(_display, _context);
+    eglTerminate(_display);
+    eglReleaseThread();
+    _context = nullptr;
+    _display = nullptr;
   });
 }
 
@@ -93,34 +183,26 @@ void GlDriverPreload::Load() {
   if (context == EGL_NO_CONTEXT) return;
   _context = context;
   if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return;
-  _compilerReady = CompileWarmProgram();
+  _compilerReady = WarmCompilerAndDraw();
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 void GlDriverPreload::MarkLoaded() {
   std::lock_guard lock(_mutex);
   _loaded = true;
-  _loadedChanged.notify_all();
+  _changed.notify_all();
 }
 
 void GlDriverPreload::WaitLoaded() {
   if (!_thread.joinable()) return;
   std::unique_lock lock(_mutex);
-  _loadedChanged.wait(lock, [this] { return _loaded; });
+  _changed.wait(lock, [this] { return _loaded; });
 }
 
 void GlDriverPreload::Release() {
-  if (_thread.joinable()) _thread.join();
-  if (!_display) return;
-  EGLDisplay display = _display;
-  EGLContext context = _context;
-  _display = nullptr;
-  _context = nullptr;
-  _thread = std::thread([display, context] {
-    if (context) eglDestroyContext(display, context);
-    eglTerminate(display);
-    eglReleaseThread();
-  });
+  std::lock_guard lock(_mutex);
+  _releaseAsked = true;
+  _changed.notify_all();
 }
 
 void GlDriverPreload::Finish() {

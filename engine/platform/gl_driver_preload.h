@@ -1,11 +1,12 @@
 #pragma once
 // Readies the GL driver on a second thread while the main thread reaches the display: a
 // display-less EGL display loads the driver (with a software rasteriser, its code generator:
-// tens of milliseconds of loading and linking), and a context on it compiles one small
-// program, which sets up the driver's shader compiler (Mesa: its built-in function library,
-// made once per process and kept while any context holds it). That context is kept until the
-// window's own programs are built, so that they find the compiler ready; it is then freed on a
-// thread of its own. Where display-less EGL is missing, nothing is readied and nothing fails.
+// tens of milliseconds of loading and linking), and a context on it compiles one small program
+// and draws one triangle with it, which sets up the driver's shader compiler (Mesa: its
+// built-in function library, made once per process and kept while any context holds it) and a
+// software rasteriser's code generator. That context is kept until the window's own programs
+// are built, so that they find the compiler ready, and is then freed on the preload thread.
+// Where display-less EGL is missing, nothing is readied and nothing fails.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,12 +24,14 @@ class GlDriverPreload {
   void Start();
   // Waits until the driver is loaded (its compiler may still be being set up).
   void WaitLoaded();
-  // The window's programs are built: the display-less context goes, off the calling thread.
+  // The window's programs are built: the display-less context may go. Does not wait: the
+  // preload thread frees it once done with it.
   void Release();
-  // Waits for all of the above (for Shutdown); a preload never started is done at once.
+  // Releases, and waits until the preload thread has ended (for Shutdown); a preload never
+  // started is done at once.
   void Finish();
 
-  // Whether the last Start() set up the compiler (known after Release()).
+  // Whether the last Start() set up the compiler (known after Finish()).
   bool compilerReady() const { return _compilerReady; }
 
  private:
@@ -37,8 +40,9 @@ class GlDriverPreload {
 
   std::thread _thread;
   std::mutex _mutex;
-  std::condition_variable _loadedChanged;
+  std::condition_variable _changed;
   bool _loaded = false;
+  bool _releaseAsked = false;
   void* _display = nullptr;  // EGLDisplay
   void* _context = nullptr;  // EGLContext
   bool _compilerReady = false;

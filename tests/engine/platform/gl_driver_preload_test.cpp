@@ -16,7 +16,8 @@ namespace {
 bool HasDisplaylessEgl() { return epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"); }
 
 // Each step returns (none hangs), in the order the platform uses them, again after a restart,
-// and the compiler is set up wherever display-less EGL exists.
+// and the compiler is set up (its program built and drawn with) wherever display-less EGL
+// exists.
 TEST(GlDriverPreloadTest, LoadsAndSetsUpTheCompilerAcrossRestarts) {
   GlDriverPreload preload;
   for (int run = 0; run < 2; ++run) {
@@ -24,10 +25,10 @@ TEST(GlDriverPreloadTest, LoadsAndSetsUpTheCompilerAcrossRestarts) {
     preload.WaitLoaded();
     preload.WaitLoaded();  // a second wait finds it loaded
     preload.Release();
+    preload.Finish();
     if (HasDisplaylessEgl()) {
       EXPECT_TRUE(preload.compilerReady()) << "run " << run;
     }
-    preload.Finish();
   }
 }
 
