@@ -3,6 +3,8 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <tuple>
@@ -160,6 +162,9 @@ void GlDriverPreload::Start() {
     if (_context) eglDestroyContext(_display, _context);
     eglTerminate(_display);
     eglReleaseThread();
+    // What the context held was taken from this thread's own allocation arena, which the
+    // rest of the program does not reuse: it goes back to the system rather than stay idle.
+    malloc_trim(0);
     _context = nullptr;
     _display = nullptr;
   });

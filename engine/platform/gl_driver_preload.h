@@ -4,8 +4,9 @@
 // tens of milliseconds of loading and linking), and a context on it compiles one small program
 // and draws one triangle with it, which sets up the driver's shader compiler (Mesa: its
 // built-in function library, made once per process and kept while any context holds it) and a
-// software rasteriser's code generator. That context is kept until the window's own programs
-// are built, so that they find the compiler ready, and is then freed on the preload thread.
+// software rasteriser's code generator. That context is kept at least until the window's own
+// programs are built, so that they find the compiler ready; once released (the platform does
+// so when the first frame is shown) the preload thread frees it.
 // Where display-less EGL is missing, nothing is readied and nothing fails.
 #include <condition_variable>
 #include <mutex>
@@ -24,8 +25,8 @@ class GlDriverPreload {
   void Start();
   // Waits until the driver is loaded (its compiler may still be being set up).
   void WaitLoaded();
-  // The window's programs are built: the display-less context may go. Does not wait: the
-  // preload thread frees it once done with it.
+  // The display-less context may go (not before the window's programs are built). Does not
+  // wait: the preload thread frees it once done with it.
   void Release();
   // Releases, and waits until the preload thread has ended (for Shutdown); a preload never
   // started is done at once.

@@ -194,8 +194,8 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
 
   auto device = std::make_unique<GlRenderDevice>();
   bool built = device->Initialize(gles ? EGlslDialect::Essl300 : EGlslDialect::Glsl330, config.msaaSamples, &reason);
-  DriverPreload().Release();
   if (!built) {
+    DriverPreload().Finish();
     if (error) *error = "renderer: " + reason;
     device.reset();
     SDL_GL_DeleteContext(s.context);
@@ -213,7 +213,13 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     else Log::Warning(std::string("Cannot write the frame log ") + path);
     s.sceneListener = SceneManager::sceneLoaded().Add([](Scene*, ELoadSceneMode) { ++State().scenesLoaded; });
   }
-  device->SetSwapCallback([window] { SDL_GL_SwapWindow(window); });
+  // The preload's context goes once the first frame is shown: freeing it then costs the
+  // first frame nothing.
+  device->SetSwapCallback([window, released = false]() mutable {
+    SDL_GL_SwapWindow(window);
+    if (!released) DriverPreload().Release();
+    released = true;
+  });
   s.renderer = std::string(gles ? "GLES " : "GL ") + device->DescribeContext() + " (" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ")";
   RenderSystem::SetDevice(std::move(device));
