@@ -222,8 +222,7 @@ const std::vector<std::string>& MenuPictures() {
   return pictures;
 }
 
-void LoadMenuFiles() {
-  for (const std::string& picture : MenuPictures()) vardeno::brookmere::art::GetSprite(picture);
+void LoadMenuSounds() {
   for (const char* sound : {TOUCH_SOUND, TOUCH_FAIL_SOUND}) AudioClip::Load(sound);
   Resources::Load<vardeno::tools::ClipBank>(MUSIC_BANK);
 }

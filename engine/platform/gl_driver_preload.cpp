@@ -145,14 +145,15 @@ bool WarmCompilerAndDraw() {
 
 }  // namespace
 
-void GlDriverPreload::Start() {
+void GlDriverPreload::Start(std::function<void()> thenRun) {
   Finish();
   _compilerReady = false;
   _loaded = false;
   _releaseAsked = false;
-  _thread = std::thread([this] {
+  _thread = std::thread([this, thenRun = std::move(thenRun)] {
     Load();
     MarkLoaded();
+    if (thenRun) thenRun();
     if (!_display) return;
     // The context holds the compiler until the window's programs are built.
     {

@@ -9,6 +9,7 @@
 // so when the first frame is shown) the preload thread frees it.
 // Where display-less EGL is missing, nothing is readied and nothing fails.
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,8 +22,10 @@ class GlDriverPreload {
   GlDriverPreload(const GlDriverPreload&) = delete;
   GlDriverPreload& operator=(const GlDriverPreload&) = delete;
 
-  // Starts loading; the thread makes no context current on the caller's thread.
-  void Start();
+  // Starts loading; the thread makes no context current on the caller's thread. `thenRun`,
+  // when given, runs on the preload thread once the driver is loaded and its compiler set up
+  // (or found missing), while the main thread opens the window.
+  void Start(std::function<void()> thenRun = nullptr);
   // Waits until the driver is loaded (its compiler may still be being set up).
   void WaitLoaded();
   // The display-less context may go (not before the window's programs are built). Does not

@@ -164,7 +164,7 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     return false;
   }
   // The driver loads on the second core while SDL reaches the display; the window waits for it.
-  DriverPreload().Start();
+  DriverPreload().Start(config.onceDriverLoaded);
   if (config.whileDriverLoads) config.whileDriverLoads();
   bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   DriverPreload().WaitLoaded();

@@ -40,6 +40,10 @@ struct PlatformConfig {
   // is reached (loading the first screen's files, say): it must not use the display, the
   // window, the renderer or the sound output. Not called when headless.
   std::function<void()> whileDriverLoads;
+  // Work for the second core once the GL driver is loaded, while the main thread opens the
+  // window (decoding pictures queued ahead, say): it runs on another thread, so it may only
+  // touch what is made for that. Not called when headless.
+  std::function<void()> onceDriverLoaded;
 };
 
 class Platform {

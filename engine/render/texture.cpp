@@ -140,6 +140,13 @@ std::shared_ptr<Texture2D> Texture2D::FromDecoded(const DecodedImage& img, const
 }
 
 void Texture2D::Prefetch(const std::vector<std::string>& resourcePaths) {
+  QueuePrefetch(resourcePaths);
+  std::thread(DecodeQueued).detach();
+}
+
+void Texture2D::DecodePrefetched() { DecodeQueued(); }
+
+void Texture2D::QueuePrefetch(const std::vector<std::string>& resourcePaths) {
   static const std::vector<std::string> EXTENSIONS{".png", ".jpg", ".jpeg"};
   PrefetchQueue& q = Queue();
   {
@@ -152,7 +159,6 @@ void Texture2D::Prefetch(const std::vector<std::string>& resourcePaths) {
       q.items.push_back(std::move(item));
     }
   }
-  std::thread(DecodeQueued).detach();
 }
 
 namespace {

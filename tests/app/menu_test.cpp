@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "app/menu/menu_props.h"
@@ -36,7 +35,6 @@
 #include "game/progress/puzzle_settings.h"
 #include "game/progress/ui_island.h"
 #include "game/puzzle/puzzle_manager.h"
-#include "game/tiles/templates/art_sprites.h"
 #include "tests/support/engine_test.h"
 #include "toolkit/audio/audio_banks.h"
 #include "toolkit/framework/reduced_motion.h"
@@ -218,23 +216,16 @@ TEST_F(MenuTest, ThePicturesDecodedAheadAreTheOnesTheMenuShowsFirst) {
   }
 }
 
-// The files loaded ahead at launch (while the GL driver loads) are the very ones the menu's
-// building then takes: its pictures' sprites and its sounds, not second copies read again.
-TEST_F(MenuTest, TheFilesLoadedAheadAreTheOnesTheMenuHolds) {
-  brookmere::app::LoadMenuFiles();
-  std::map<std::string, std::shared_ptr<Sprite>> ahead;
-  for (const std::string& p : brookmere::app::MenuPictures()) ahead[p] = vardeno::brookmere::art::GetSprite(p);
+// The sounds loaded ahead at launch (while the GL driver loads) are the very ones the menu's
+// building then takes, not second copies read again.
+TEST_F(MenuTest, TheSoundsLoadedAheadAreTheOnesTheMenuHolds) {
+  brookmere::app::LoadMenuSounds();
   AudioClip* touch = AudioClip::Load("sounds/touch");
   AudioClip* undo = AudioClip::Load("sounds/undo");
+  ASSERT_NE(touch, nullptr);
+  ASSERT_NE(undo, nullptr);
   MainMenuUILink* menu = Launch();
   ASSERT_NE(menu, nullptr);
-  int held = 0;
-  for (Image* image : menu->homeCanvas->GetComponentsInChildren<Image>(true)) {
-    if (!image->sprite || !ahead.count(image->sprite->name)) continue;
-    EXPECT_EQ(image->sprite, ahead[image->sprite->name]) << image->gameObject().name;
-    ++held;
-  }
-  EXPECT_GT(held, 0);
   EXPECT_EQ(menu->audioFxTouchLevel, touch);
   EXPECT_EQ(menu->audioFxTouchLevelFail, undo);
   EXPECT_EQ(menu->music.Item().Get(), Resources::Load<vardeno::tools::ClipBank>("Audio/Banks/Music_Menu"));

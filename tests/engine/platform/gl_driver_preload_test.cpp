@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/platform/gl_driver_preload.h"
 #include "engine/platform/platform.h"
@@ -15,17 +16,24 @@ namespace {
 
 bool HasDisplaylessEgl() { return epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"); }
 
-// Each step returns (none hangs), in the order the platform uses them, again after a restart,
-// and the compiler is set up (its program built and drawn with) wherever display-less EGL
-// exists.
+// Each step returns (none hangs), in the order the platform uses them, and again after a
+// restart; the work given runs once, on the preload thread; and the compiler is set up (its
+// program built and drawn with) wherever display-less EGL exists.
 TEST(GlDriverPreloadTest, LoadsAndSetsUpTheCompilerAcrossRestarts) {
   GlDriverPreload preload;
   for (int run = 0; run < 2; ++run) {
-    preload.Start();
+    int ran = 0;
+    std::thread::id ranOn;
+    preload.Start([&] {
+      ++ran;
+      ranOn = std::this_thread::get_id();
+    });
     preload.WaitLoaded();
     preload.WaitLoaded();  // a second wait finds it loaded
     preload.Release();
     preload.Finish();
+    EXPECT_EQ(ran, 1) << "run " << run;
+    EXPECT_NE(ranOn, std::this_thread::get_id()) << "run " << run;
     if (HasDisplaylessEgl()) {
       EXPECT_TRUE(preload.compilerReady()) << "run " << run;
     }
