@@ -63,8 +63,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brookmere: no scene named '%s'\n", scene.c_str());
     return 2;
   }
-  // Decoded on the second core while the window opens.
-  app::PrefetchFirstPictures(scene);
   engine::PlatformConfig config;
   config.headless = o.headless || o.monkey;
   config.fullscreen = o.fullscreen;
@@ -72,6 +70,7 @@ int main(int argc, char** argv) {
   config.height = o.height;
   config.dpi = static_cast<float>(o.dpi);
   config.audio = !o.headless && !o.nosound;
+  app::PlanFirstFrame(scene, &config);
   if (!engine::Platform::Init(config, &error)) {
     std::fprintf(stderr, "brookmere: %s\n", error.c_str());
     if (!o.headless)

@@ -31,8 +31,15 @@ void RegisterAll() {
 
 const char* StartSceneName() { return MENU_SCENE; }
 
-void PrefetchFirstPictures(const std::string& scene) {
-  if (scene == MENU_SCENE) engine::Texture2D::Prefetch(MenuPictures());
+void PlanFirstFrame(const std::string& scene, engine::PlatformConfig* config) {
+  if (scene != MENU_SCENE) return;
+  if (config->headless) {
+    engine::Texture2D::Prefetch(MenuPictures());
+    return;
+  }
+  engine::Texture2D::QueuePrefetch(MenuPictures());
+  config->onceDriverLoaded = [] { engine::Texture2D::DecodePrefetched(); };
+  config->whileDriverLoads = [] { LoadMenuSounds(); };
 }
 
 }  // namespace brookmere::app

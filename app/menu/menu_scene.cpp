@@ -42,6 +42,10 @@ using vardeno::brookmere::data::Profiles;
 
 const Color SEA{0.36f, 0.74f, 0.89f, 1};
 constexpr int CANVAS_ORDER = 10;
+// The sounds the menu holds from its start.
+constexpr const char* TOUCH_SOUND = "sounds/touch";
+constexpr const char* TOUCH_FAIL_SOUND = "sounds/undo";
+constexpr const char* MUSIC_BANK = "Audio/Banks/Music_Menu";
 
 GameObject* MakeCanvas(const std::string& name, int order) {
   GameObject* g = GameObject::Create(name);
@@ -119,10 +123,9 @@ void BuildMenu(Scene&) {
   menu->fieldOfViewLevel = 9;
   // A soft grey-blue says "not yet" without turning the islands into black holes.
   menu->colorLock = Color(0.55f, 0.6f, 0.7f, 1);
-  menu->audioFxTouchLevel = AudioClip::Load("sounds/touch");
-  menu->audioFxTouchLevelFail = AudioClip::Load("sounds/undo");
-  menu->music = vardeno::tools::DataEnum_ClipBank(
-      Resources::Load<vardeno::tools::ClipBank>("Audio/Banks/Music_Menu"), "music_menu");
+  menu->audioFxTouchLevel = AudioClip::Load(TOUCH_SOUND);
+  menu->audioFxTouchLevelFail = AudioClip::Load(TOUCH_FAIL_SOUND);
+  menu->music = vardeno::tools::DataEnum_ClipBank(Resources::Load<vardeno::tools::ClipBank>(MUSIC_BANK), "music_menu");
   for (int n = 1; n <= MENU_BADGE_COUNT; ++n) menu->numbers.emplace_back(Resources::LoadTemplate("Menu/Numbers/" + std::to_string(n)));
   menu->zunkaPrefab = Resources::LoadTemplate("Menu/HeroMarker");
   // The islands' props wobble under a finger.
@@ -217,6 +220,11 @@ const std::vector<std::string>& MenuPictures() {
     return out;
   }();
   return pictures;
+}
+
+void LoadMenuSounds() {
+  for (const char* sound : {TOUCH_SOUND, TOUCH_FAIL_SOUND}) AudioClip::Load(sound);
+  Resources::Load<vardeno::tools::ClipBank>(MUSIC_BANK);
 }
 
 void RegisterMenuScenes() {

@@ -13,5 +13,8 @@ void RegisterMenuScenes();
 // The pictures of the menu's first frame, in the order its building asks for them: its
 // badges, the hero marker, the home view's title, buttons and the children's pictures.
 const std::vector<std::string>& MenuPictures();
+// Loads the sounds the menu's building reads into the store it takes them from, so that the
+// building finds them there.
+void LoadMenuSounds();
 
 }  // namespace brookmere::app

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/ogg_reader.h"
 #include "engine/audio/wav_reader.h"
+#include "engine/core/file_bytes.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -45,13 +44,6 @@ fs::path FindClipFile(std::string_view name) {
       if (fs::is_regular_file(candidate, ec)) return candidate;
     }
   return Resources::FindFile(name, {".ogg", ".wav"});
-}
-
-bool ReadFile(const fs::path& file, std::vector<uint8_t>& out) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !f.bad();
 }
 
 }  // namespace
@@ -160,7 +152,7 @@ AudioClip* AudioClip::LoadFile(const fs::path& file) {
   auto& store = Store();
   if (auto it = store.byFile.find(key); it != store.byFile.end()) return it->second;
   std::vector<uint8_t> bytes;
-  if (!ReadFile(file, bytes)) {
+  if (!ReadFileBytes(file, bytes)) {
     Log::Error("AudioClip: cannot read " + file.string());
     return nullptr;
   }

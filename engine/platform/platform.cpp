@@ -1,7 +1,6 @@
 #include "engine/platform/platform.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/egl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/frame_pacer.h"
+#include "engine/platform/gl_driver_preload.h"
 #include "engine/platform/ui_overlay_bridge.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/image_codec.h"
@@ -108,16 +108,11 @@ bool OpenWindow(const PlatformConfig& config, bool gles, std::string* error) {
   return true;
 }
 
-// Opens and closes a display-less EGL display, which loads the GL driver (with a software
-// rasteriser, its code generator: tens of milliseconds of loading and linking) on this thread,
-// so that opening the window on the main thread finds it loaded. Does nothing where EGL or
-// display-less EGL is missing.
-void LoadGlDriver() {
-  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
-  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY) return;
-  EGLint major = 0, minor = 0;
-  if (eglInitialize(display, &major, &minor)) eglTerminate(display);
+// The driver readied while the window opens; lives apart from PlatformState, which is reset
+// by value.
+GlDriverPreload& DriverPreload() {
+  static GlDriverPreload preload;
+  return preload;
 }
 
 void ApplyFullscreen(bool fullscreen) {
@@ -169,11 +164,13 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     return false;
   }
   // The driver loads on the second core while SDL reaches the display; the window waits for it.
-  std::thread driver(LoadGlDriver);
+  DriverPreload().Start(config.onceDriverLoaded);
+  if (config.whileDriverLoads) config.whileDriverLoads();
   bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  driver.join();
+  DriverPreload().WaitLoaded();
   if (!videoStarted) {
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+    DriverPreload().Finish();
     return false;
   }
   s.sdlVideo = true;
@@ -185,6 +182,7 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
       if (error) *error = reason + "; " + esReason;
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       s.sdlVideo = false;
+      DriverPreload().Finish();
       return false;
     }
     gles = true;
@@ -195,7 +193,9 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
 
   auto device = std::make_unique<GlRenderDevice>();
-  if (!device->Initialize(gles ? EGlslDialect::Essl300 : EGlslDialect::Glsl330, config.msaaSamples, &reason)) {
+  bool built = device->Initialize(gles ? EGlslDialect::Essl300 : EGlslDialect::Glsl330, config.msaaSamples, &reason);
+  if (!built) {
+    DriverPreload().Finish();
     if (error) *error = "renderer: " + reason;
     device.reset();
     SDL_GL_DeleteContext(s.context);
@@ -213,7 +213,13 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     else Log::Warning(std::string("Cannot write the frame log ") + path);
     s.sceneListener = SceneManager::sceneLoaded().Add([](Scene*, ELoadSceneMode) { ++State().scenesLoaded; });
   }
-  device->SetSwapCallback([window] { SDL_GL_SwapWindow(window); });
+  // The preload's context goes once the first frame is shown: freeing it then costs the
+  // first frame nothing.
+  device->SetSwapCallback([window, released = false]() mutable {
+    SDL_GL_SwapWindow(window);
+    if (!released) DriverPreload().Release();
+    released = true;
+  });
   s.renderer = std::string(gles ? "GLES " : "GL ") + device->DescribeContext() + " (" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ")";
   RenderSystem::SetDevice(std::move(device));
@@ -293,6 +299,7 @@ bool Platform::SaveScreenshot(const std::string& pngPath, std::string* error) {
 
 void Platform::Shutdown() {
   PlatformState& s = State();
+  DriverPreload().Finish();
   if (!s.initialized) return;
   AudioDevice::Close();
   UiOverlayBridge::Uninstall();

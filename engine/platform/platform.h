@@ -18,6 +18,7 @@
 // to FILE: the wall-clock time (CLOCK_REALTIME, nanoseconds), the number of scenes loaded so
 // far and whether the frame was drawn (1) or left as it was (0), so that a script can measure
 // start-up and frame rates from outside (bench/frugal.sh).
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -35,6 +36,14 @@ struct PlatformConfig {
   // The display's dots per inch when given (above 0), instead of what the display says
   // (96 when it says nothing, and headless).
   float dpi = 0;
+  // Work for the main thread while the GL driver loads on the second core, before the display
+  // is reached (loading the first screen's files, say): it must not use the display, the
+  // window, the renderer or the sound output. Not called when headless.
+  std::function<void()> whileDriverLoads;
+  // Work for the second core once the GL driver is loaded, while the main thread opens the
+  // window (decoding pictures queued ahead, say): it runs on another thread, so it may only
+  // touch what is made for that. Not called when headless.
+  std::function<void()> onceDriverLoaded;
 };
 
 class Platform {

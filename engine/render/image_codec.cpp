@@ -8,10 +8,11 @@
 #include <vector>
 #include <fstream>
 #include <limits>
-#include <iterator>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+
+#include "engine/core/file_bytes.h"
 
 namespace engine {
 namespace {
@@ -129,12 +130,11 @@ bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string*
 }
 
 bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) {
     if (error) *error = "cannot open " + path.string();
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string reason;
   if (!DecodeImage(bytes, out, &reason)) {
     if (error) *error = path.string() + ": " + reason;

@@ -33,7 +33,8 @@ struct Prefetched {
   enum class EState { Waiting, Decoding, Done, Taken } state = EState::Waiting;
   std::string key;
   std::filesystem::path file;
-  DecodedImage image;
+  DecodedImage image;            // its size; the bytes are moved into `pixels`
+  std::vector<Color32> pixels;   // the texture's own form, made by the decoding thread
   bool decoded = false;
 };
 
@@ -50,7 +51,13 @@ PrefetchQueue& Queue() {
 }
 
 bool DecodeInto(Prefetched& item) {
-  return !item.file.empty() && DecodeImageFile(item.file, &item.image);
+  if (item.file.empty() || !DecodeImageFile(item.file, &item.image)) return false;
+  // Put in the texture's form here, so that the loading thread only takes the pixels over.
+  static_assert(sizeof(Color32) == 4);
+  item.pixels.resize(static_cast<size_t>(item.image.width) * item.image.height);
+  std::memcpy(item.pixels.data(), item.image.rgba.data(), item.pixels.size() * sizeof(Color32));
+  std::vector<uint8_t>().swap(item.image.rgba);
+  return true;
 }
 
 void DecodeQueued() {
@@ -59,12 +66,13 @@ void DecodeQueued() {
   for (size_t i = 0; i < q.items.size(); ++i) {
     if (q.items[i].state != Prefetched::EState::Waiting) continue;
     q.items[i].state = Prefetched::EState::Decoding;
-    Prefetched work{Prefetched::EState::Decoding, q.items[i].key, q.items[i].file, {}, false};
+    Prefetched work{Prefetched::EState::Decoding, q.items[i].key, q.items[i].file, {}, {}, false};
     lock.unlock();
     work.decoded = DecodeInto(work);
     lock.lock();
     Prefetched& item = q.items[i];
     item.image = std::move(work.image);
+    item.pixels = std::move(work.pixels);
     item.decoded = work.decoded;
     item.state = Prefetched::EState::Done;
     q.finished.notify_all();
@@ -84,7 +92,7 @@ bool TakePrefetched(const std::string& key, Prefetched* out) {
   size_t index = static_cast<size_t>(it - q.items.begin());
   if (it->state == Prefetched::EState::Waiting) {
     it->state = Prefetched::EState::Taken;
-    Prefetched work{Prefetched::EState::Taken, it->key, it->file, {}, false};
+    Prefetched work{Prefetched::EState::Taken, it->key, it->file, {}, {}, false};
     lock.unlock();
     work.decoded = DecodeInto(work);
     *out = std::move(work);
@@ -95,8 +103,10 @@ bool TakePrefetched(const std::string& key, Prefetched* out) {
   item.state = Prefetched::EState::Taken;
   out->file = item.file;
   out->image = std::move(item.image);
+  out->pixels = std::move(item.pixels);
   out->decoded = item.decoded;
   item.image = DecodedImage{};
+  item.pixels = {};
   return out->decoded;
 }
 
@@ -140,6 +150,13 @@ std::shared_ptr<Texture2D> Texture2D::FromDecoded(const DecodedImage& img, const
 }
 
 void Texture2D::Prefetch(const std::vector<std::string>& resourcePaths) {
+  QueuePrefetch(resourcePaths);
+  std::thread(DecodeQueued).detach();
+}
+
+void Texture2D::DecodePrefetched() { DecodeQueued(); }
+
+void Texture2D::QueuePrefetch(const std::vector<std::string>& resourcePaths) {
   static const std::vector<std::string> EXTENSIONS{".png", ".jpg", ".jpeg"};
   PrefetchQueue& q = Queue();
   {
@@ -152,7 +169,6 @@ void Texture2D::Prefetch(const std::vector<std::string>& resourcePaths) {
       q.items.push_back(std::move(item));
     }
   }
-  std::thread(DecodeQueued).detach();
 }
 
 namespace {
@@ -182,8 +198,7 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
     // Decoded ahead: the pixels are here already, and go after the upload like any store image's.
     const DecodedImage& img = ready.image;
     auto t = Painted(img.width, img.height, DecodeAgain(ready.file, img.width, img.height));
-    t->_pixels.resize(static_cast<size_t>(img.width) * img.height);
-    std::memcpy(t->_pixels.data(), img.rgba.data(), img.rgba.size());
+    t->_pixels = std::move(ready.pixels);
     t->name = ready.file.stem().string();
     cache[key] = t;
     return t;

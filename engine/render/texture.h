@@ -87,6 +87,11 @@ class Texture2D : public Texture {
   // looked up at once: call it after the store's roots are set. Loads give the same textures
   // either way.
   static void Prefetch(const std::vector<std::string>& resourcePaths);
+  // Prefetch() in two steps, for a caller that has a thread to spare later: queues the images
+  // (on the main thread, as Prefetch()), and decodes what is queued on the calling thread (any
+  // thread), returning once nothing waits. Loads meanwhile take what is decoded, as above.
+  static void QueuePrefetch(const std::vector<std::string>& resourcePaths);
+  static void DecodePrefetched();
   // One pixel, white: what materials without a texture sample.
   static const std::shared_ptr<Texture2D>& WhiteTexture();
 

@@ -36,6 +36,7 @@
 #include "game/progress/ui_island.h"
 #include "game/puzzle/puzzle_manager.h"
 #include "tests/support/engine_test.h"
+#include "toolkit/audio/audio_banks.h"
 #include "toolkit/framework/reduced_motion.h"
 #include "toolkit/grownups/parental_check_manager.h"
 #include "toolkit/input/focus_navigation.h"
@@ -213,6 +214,22 @@ TEST_F(MenuTest, ThePicturesDecodedAheadAreTheOnesTheMenuShowsFirst) {
     for (SpriteRenderer* r : t->GetComponentsInChildren<SpriteRenderer>(true))
       EXPECT_TRUE(listed(r->sprite)) << t->name << ": " << r->sprite->name;
   }
+}
+
+// The sounds loaded ahead at launch (while the GL driver loads) are the very ones the menu's
+// building then takes, not second copies read again.
+TEST_F(MenuTest, TheSoundsLoadedAheadAreTheOnesTheMenuHolds) {
+  brookmere::app::LoadMenuSounds();
+  AudioClip* touch = AudioClip::Load("sounds/touch");
+  AudioClip* undo = AudioClip::Load("sounds/undo");
+  ASSERT_NE(touch, nullptr);
+  ASSERT_NE(undo, nullptr);
+  MainMenuUILink* menu = Launch();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->audioFxTouchLevel, touch);
+  EXPECT_EQ(menu->audioFxTouchLevelFail, undo);
+  EXPECT_EQ(menu->music.Item().Get(), Resources::Load<vardeno::tools::ClipBank>("Audio/Banks/Music_Menu"));
+  EXPECT_GE(menu->music.Index(), 0);
 }
 
 TEST_F(MenuTest, ADragScrollsTheWorldsGlidesAfterReleaseAndStopsAtTheLimits) {
