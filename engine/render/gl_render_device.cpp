@@ -27,7 +27,7 @@ struct MeshVertex {
 struct Program {
   GLuint id = 0;
   GLint model = -1, viewProj = -1, normalMatrix = -1, texST = -1, color = -1, tex = -1, toLight = -1,
-        lightColor = -1, ambient = -1;
+        lightColor = -1, ambient = -1, vertexColor = -1;
 };
 
 struct GpuMesh {
@@ -255,6 +255,7 @@ struct GlRenderDevice::Impl {
     prog.toLight = glGetUniformLocation(p, "u_toLight");
     prog.lightColor = glGetUniformLocation(p, "u_lightColor");
     prog.ambient = glGetUniformLocation(p, "u_ambient");
+    prog.vertexColor = glGetUniformLocation(p, "u_vertexColor");
     glUseProgram(p);
     if (prog.tex >= 0) glUniform1i(prog.tex, 0);
     glUseProgram(0);
@@ -563,6 +564,7 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
       if (prog.toLight >= 0) glUniform3f(prog.toLight, toLight.x, toLight.y, toLight.z);
       if (prog.lightColor >= 0) glUniform3f(prog.lightColor, lightColor.r, lightColor.g, lightColor.b);
       if (prog.ambient >= 0) glUniform3f(prog.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+      if (prog.vertexColor >= 0) glUniform1f(prog.vertexColor, ProgramUsesVertexColors(c.program) ? 1.0f : 0.0f);
       boundProgram = p;
     }
     int wantBlend = c.blend == EBlendMode::Alpha ? 1 : 0;
@@ -614,7 +616,7 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
     if (prog.texST >= 0)
       glUniform4f(prog.texST, c.textureScaleOffset.x, c.textureScaleOffset.y, c.textureScaleOffset.z,
                   c.textureScaleOffset.w);
-    glBindTexture(GL_TEXTURE_2D, m.TextureFor(c.texture));
+    glBindTexture(GL_TEXTURE_2D, m.TextureFor(ProgramSamplesTexture(c.program) ? c.texture : nullptr));
 
     GLuint vao = gm ? gm->vao : m.streamVao;
     if (vao != boundVao) {
