@@ -122,8 +122,8 @@ bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
     return true;
   }
   size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(p->channels);
-  size_t count = std::min(out.size(), p->samples.size() - from);
-  std::copy_n(p->samples.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
+  size_t count = std::min(out.size(), p->sampleCount() - from);
+  for (size_t i = 0; i < count; ++i) out[i] = p->Sample(from + i);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), 0.0f);
   return true;
 }

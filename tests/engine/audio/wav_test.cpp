@@ -132,8 +132,8 @@ TEST(WavReader, DecodesEveryIntegerAndFloatLayout) {
     ASSERT_TRUE(pcm) << error;
     EXPECT_EQ(pcm->channels, c.channels);
     EXPECT_EQ(pcm->frequency, static_cast<int>(c.fmt.rate));
-    ASSERT_EQ(pcm->samples.size(), c.expected.size());
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(pcm->samples[i], c.expected[i], 1e-6f) << i;
+    ASSERT_EQ(pcm->sampleCount(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(pcm->Sample(i), c.expected[i], 1e-6f) << i;
   }
 }
 
@@ -146,7 +146,7 @@ TEST(WavReader, SkipsUnknownAndOddSizedChunks) {
   auto pcm = ReadWav(Riff(chunks));
   ASSERT_TRUE(pcm);
   ASSERT_EQ(pcm->frames(), 1);
-  EXPECT_FLOAT_EQ(pcm->samples[0], 0.5f);
+  EXPECT_FLOAT_EQ(pcm->Sample(0), 0.5f);
 }
 
 TEST(WavReader, KeepsTheWholeFramesOfACutShortDataChunk) {
@@ -218,7 +218,7 @@ TEST(WavReader, ReadsBackWhatTheWriterWrote) {
   ASSERT_TRUE(pcm);
   EXPECT_EQ(pcm->channels, 2);
   EXPECT_EQ(pcm->frames(), 3);
-  for (size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(pcm->samples[i], samples[i], 1.0f / 32767);
+  for (size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(pcm->Sample(i), samples[i], 1.0f / 32767);
 }
 
 TEST(OggReader, RejectsAStreamThatIsNotVorbis) {
@@ -308,7 +308,7 @@ TEST(WavReader, NeverFailsUncleanlyOnCutOrCorruptedFiles) {
       auto pcm = ReadWav(bad, &error);
       if (pcm) {
         EXPECT_LE(pcm->channels, 2);
-        EXPECT_EQ(pcm->samples.size() % static_cast<size_t>(pcm->channels), 0u);
+        EXPECT_EQ(pcm->sampleCount() % static_cast<size_t>(pcm->channels), 0u);
       } else {
         EXPECT_FALSE(error.empty());
       }
