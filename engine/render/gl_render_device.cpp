@@ -186,6 +186,8 @@ bool IsSoftwareRenderer(const std::string& description) {
 
 struct GlRenderDevice::Impl {
   std::array<Program, static_cast<size_t>(EShaderProgram::Count)> programs;
+  std::array<bool, static_cast<size_t>(EShaderProgram::Count)> failed{};  // left unbuilt: it does not build
+  EGlslDialect dialect = EGlslDialect::Glsl330;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   std::unordered_map<uint64_t, GpuTarget> targets;
@@ -212,7 +214,7 @@ struct GlRenderDevice::Impl {
     // Programs written the same way (sprites and UI) share one: each costs the driver memory.
     for (int other = 0; other < static_cast<int>(which); ++other) {
       auto o = static_cast<EShaderProgram>(other);
-      if (ShaderSource(o, EShaderStage::Vertex, dialect) == vertex &&
+      if (programs[static_cast<size_t>(other)].id && ShaderSource(o, EShaderStage::Vertex, dialect) == vertex &&
           ShaderSource(o, EShaderStage::Fragment, dialect) == fragment) {
         programs[static_cast<size_t>(which)] = programs[static_cast<size_t>(other)];
         return true;
@@ -260,6 +262,20 @@ struct GlRenderDevice::Impl {
     if (prog.tex >= 0) glUniform1i(prog.tex, 0);
     glUseProgram(0);
     return true;
+  }
+
+  // The lit program is built for its first draw: scenes seldom light anything, and each
+  // program costs a software rasteriser memory. False (said once) when it does not build.
+  static bool BuiltWhenFirstDrawn(EShaderProgram which) { return which == EShaderProgram::Standard; }
+  bool Ready(EShaderProgram which) {
+    auto i = static_cast<size_t>(which);
+    if (programs[i].id) return true;
+    if (failed[i]) return false;
+    std::string reason;
+    if (BuildProgram(which, dialect, &reason)) return true;
+    failed[i] = true;
+    Log::Error("Shader program " + std::to_string(i) + " does not build: " + reason);
+    return false;
   }
 
   GpuMesh* MeshFor(const Mesh& mesh) {
@@ -394,15 +410,17 @@ GlRenderDevice::~GlRenderDevice() {
 }
 
 bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::string* error) {
+  _impl->dialect = dialect;
   for (int i = 0; i < static_cast<int>(EShaderProgram::Count); ++i) {
+    if (Impl::BuiltWhenFirstDrawn(static_cast<EShaderProgram>(i))) continue;
     std::string reason;
     if (!_impl->BuildProgram(static_cast<EShaderProgram>(i), dialect, &reason)) {
       if (error) *error = "shader program " + std::to_string(i) + ": " + reason;
       return false;
     }
   }
-  // Every program is built: the compiler's tables (Mesa's built-in function library, some
-  // megabytes) can go.
+  // The programs are built: the compiler's tables (Mesa's built-in function library, some
+  // megabytes) can go until a program built for its first draw needs them again.
   if (dialect == EGlslDialect::Essl300 || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
     glReleaseShaderCompiler();
   GLint maxSamples = 0;
@@ -557,6 +575,7 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
     if (count == 0) continue;
 
     int p = static_cast<int>(c.program);
+    if (!m.Ready(c.program)) continue;
     const Program& prog = m.programs[static_cast<size_t>(p)];
     if (p != boundProgram) {
       glUseProgram(prog.id);

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
@@ -148,6 +149,23 @@ TEST_F(GlRenderTest, EachShaderColoursWithWhatItReads) {
     EXPECT_EQ(ScreenPixel(W / 2, H / 2), c.expected);
     DestroyImmediate(quad);
   }
+}
+
+// The lit program is built for the first mesh that needs it, frames after the start.
+TEST_F(GlRenderTest, ALitMeshShowsOnAFrameAfterUnlitOnes) {
+  MakeCamera();
+  Frames(2);
+  const Color ambient = RenderSettings::ambientLight();
+  RenderSettings::SetAmbientLight(Color(1, 1, 0.5f));
+  GameObject* quad = GameObject::Create("lit quad");
+  quad->AddComponent<MeshFilter>(MeshBuilder::Quad({2, 2}));
+  auto material = std::make_shared<Material>("Standard");
+  material->SetColor(Color(0.4f, 0.6f, 0.4f));
+  quad->AddComponent<MeshRenderer>(material);
+  Frames(1);
+  // No light: the colour times the ambient light.
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), Color32(102, 153, 51, 255));
+  RenderSettings::SetAmbientLight(ambient);
 }
 
 std::vector<uint8_t> Screen() {
