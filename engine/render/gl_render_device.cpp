@@ -439,8 +439,10 @@ bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::stri
   glBindTexture(GL_TEXTURE_2D, _impl->white);
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Sampled as pictures are by default (bilinear, clamped), which reads the same white: a
+  // software rasteriser then draws plain colour and pictures with the same compiled variant.
+  int filter = -1, wrap = -1;
+  ApplySampling(_impl->white, EFilterMode::Bilinear, ETextureWrapMode::Clamp, false, filter, wrap);
 
   glGenVertexArrays(1, &_impl->streamVao);
   glGenBuffers(1, &_impl->streamVbo);
