@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,44 @@ TEST_F(AudioClipFiles, AnUnreadableFileLogsAndGivesNoClip) {
   EXPECT_NE(errors[0].find("not a readable sound"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("cannot read"), std::string::npos) << errors[1];
   EXPECT_TRUE(log.Contains("AudioClip: no sound named \"sounds/there-is-no-such-sound\""));
+}
+
+// A WAV clip holds no samples until it is first played or read; one whose file went away or
+// became another sound by then is silent, said once, with its length 0.
+TEST_F(AudioClipFiles, AWavClipReadsItsSamplesWhenFirstNeeded) {
+  const std::vector<float> samples = {0.25f, -0.5f, 0.75f, 0.0f};
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> meanwhile;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"kept", [](const std::filesystem::path&) {}, true},
+      {"removed", [](const std::filesystem::path& p) { std::filesystem::remove(p); }, false},
+      {"now stereo", [&](const std::filesystem::path& p) { Write(p.filename().string(), EncodeWav16(samples, 2, 48000)); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = Write(std::string(c.name) + ".wav", EncodeWav16(samples, 1, 48000));
+    AudioClip* clip = AudioClip::LoadFile(path);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->samples(), 4);
+    EXPECT_FALSE(clip->decoded());
+    c.meanwhile(path);
+    LogCapture log;
+    std::vector<float> out(4, 9.0f);
+    EXPECT_EQ(clip->GetData(out, 0), c.plays);
+    EXPECT_EQ(clip->pcm() != nullptr, c.plays);
+    EXPECT_EQ(clip->decoded(), c.plays);
+    if (c.plays) {
+      for (size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(out[i], samples[i], 1.0f / 32767) << i;
+      EXPECT_TRUE(log.Messages(ELogLevel::Error).empty());
+    } else {
+      EXPECT_EQ(clip->samples(), 0);
+      EXPECT_EQ(log.Messages(ELogLevel::Error).size(), 1u);
+    }
+  }
 }
 
 TEST_F(AudioClipFiles, AClipDestroyedWhileHeldReadsAsNone) {
