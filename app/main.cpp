@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/scene_registry.h"
 #include "engine/core/core.h"
+#include "engine/core/memory_usage.h"
 #include "engine/device/device.h"
 #include "engine/input/input_recorder.h"
 #include "engine/net/web_request.h"
@@ -24,6 +25,7 @@
 using namespace brookmere;
 
 int main(int argc, char** argv) {
+  engine::ReturnLargeBlocksWhenFreed();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = app::ParseOptions(args, &error);

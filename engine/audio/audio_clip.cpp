@@ -75,6 +75,23 @@ AudioClip::AudioClip(std::string clipName, std::vector<uint8_t> ogg, const Audio
 }
 
 const std::shared_ptr<const AudioPcm>& AudioClip::pcm() const {
+  if (!_pcm && !_wavFile.empty()) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFile(_wavFile, bytes)) error = "cannot read " + _wavFile.string();
+    std::shared_ptr<const AudioPcm> read = error.empty() ? DecodeAudio(bytes, &error) : nullptr;
+    // The file was read whole when loaded; changed since, it is taken only as the same sound.
+    if (read && (read->ogg || read->channels != _channels || read->frequency != _frequency))
+      error = _wavFile.string() + " changed since it was loaded";
+    if (error.empty()) {
+      _pcm = std::move(read);
+      _frames = _pcm->frames();
+    } else {
+      Log::Error("AudioClip: \"" + name + "\" is not a readable sound: " + error);
+      _frames = 0;
+    }
+    _wavFile.clear();
+  }
   if (!_pcm && !_encoded.empty()) {
     std::string error;
     std::optional<AudioPcm> decoded = ReadOgg(_encoded, &error);
@@ -114,8 +131,8 @@ bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
     return true;
   }
   size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(p->channels);
-  size_t count = std::min(out.size(), p->samples.size() - from);
-  std::copy_n(p->samples.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
+  size_t count = std::min(out.size(), p->sampleCount() - from);
+  for (size_t i = 0; i < count; ++i) out[i] = p->Sample(from + i);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), 0.0f);
   return true;
 }
@@ -176,6 +193,11 @@ AudioClip* AudioClip::LoadFile(const fs::path& file) {
     }
     if (!warning.empty()) Log::Warning("AudioClip: " + file.string() + ": " + warning);
     clip = Keep(std::make_unique<AudioClip>(file.stem().string(), std::move(pcm)));
+    if (!ogg) {
+      // Checked whole now; its samples are read again when first played.
+      clip->_pcm.reset();
+      clip->_wavFile = file;
+    }
   }
   store.byFile[key] = clip;
   return clip;

@@ -54,7 +54,9 @@ class AudioClip : public Object {
 
   // The samples. A short clip loaded from an Ogg Vorbis file is decoded here, when it is first
   // played or read, not when it is loaded: a scene can name its sounds without waiting for them.
-  // A long one stays compressed (AudioPcm::ogg).
+  // A long one stays compressed (AudioPcm::ogg). A WAV file's samples are read from it here
+  // too (its header is read at load): sounds a scene names but never plays cost no memory. None
+  // (logged) when the file can no longer be read.
   const std::shared_ptr<const AudioPcm>& pcm() const;
   // Its samples are held in memory: false for a long Ogg clip, and for a short one not yet used.
   bool decoded() const { return _pcm != nullptr && !_pcm->ogg; }
@@ -68,6 +70,8 @@ class AudioClip : public Object {
   mutable std::shared_ptr<const AudioPcm> _pcm;
   // A short Ogg clip's bytes until it is decoded.
   mutable std::vector<uint8_t> _encoded;
+  // A WAV clip's file until its samples are first needed.
+  mutable std::filesystem::path _wavFile;
   int _channels = 0;
   int _frequency = 0;
   mutable int64_t _frames = 0;

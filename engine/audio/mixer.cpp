@@ -113,6 +113,7 @@ void AudioMixerEngine::FreeVoice(Voice& v) {
   v.state = EVoiceState::Free;
   v.pcm.reset();
   v.data = nullptr;
+  v.data16 = nullptr;
   v.stream = nullptr;
   v.decoding.reset();
   ++v.generation;
@@ -165,6 +166,7 @@ AudioVoiceId AudioMixerEngine::Play(std::shared_ptr<const AudioPcm> pcm, const A
   Voice& v = _voices[static_cast<size_t>(slot)];
   v.pcm = std::move(pcm);
   v.data = v.pcm->samples.data();
+  v.data16 = v.pcm->samples16.empty() ? nullptr : v.pcm->samples16.data();
   v.stream = v.pcm->stream.get();
   v.decoding = std::move(decoding);
   v.frames = v.pcm->frames();
@@ -451,23 +453,40 @@ void AudioMixerEngine::MixVoice(Voice& v, float* out, int frames, int64_t blockS
     // than blended with the first.
     const double step = static_cast<double>(std::max(v.pitch, 0.0f)) * v.frequency / _frequency;
     MixFrames(v, out, frames, blockStart, startL, startR, stepL, stepR, step,
-              [&v](int64_t i0, const float** a, const float** b) {
-                const int have = v.decoding->Frames(i0, a);
+              [&v](int64_t i0, float* a, float* b) {
+                const float* at = nullptr;
+                const int have = v.decoding->Frames(i0, &at);
                 if (have == 0) return false;
-                *b = have == 2 ? *a + v.channels : *a;
+                const float* next = have == 2 ? at + v.channels : at;
+                std::copy_n(at, v.channels, a);
+                std::copy_n(next, v.channels, b);
                 return true;
               });
     return;
   }
   const double step = static_cast<double>(v.pitch) * v.frequency / _frequency;
-  MixFrames(v, out, frames, blockStart, startL, startR, stepL, stepR, step,
-            [&v](int64_t i0, const float** a, const float** b) {
-              int64_t i1 = i0 + 1;
-              if (i1 >= v.frames) i1 = v.loop ? 0 : i0;
-              *a = v.data + i0 * v.channels;
-              *b = v.data + i1 * v.channels;
-              return true;
-            });
+  auto neighbour = [&v](int64_t i0) {
+    int64_t i1 = i0 + 1;
+    if (i1 >= v.frames) i1 = v.loop ? 0 : i0;
+    return i1;
+  };
+  if (v.data16) {
+    MixFrames(v, out, frames, blockStart, startL, startR, stepL, stepR, step, [&](int64_t i0, float* a, float* b) {
+      const int16_t* first = v.data16 + i0 * v.channels;
+      const int16_t* second = v.data16 + neighbour(i0) * v.channels;
+      for (int c = 0; c < v.channels; ++c) {
+        a[c] = first[c] * AudioPcm::INT16_SCALE;
+        b[c] = second[c] * AudioPcm::INT16_SCALE;
+      }
+      return true;
+    });
+    return;
+  }
+  MixFrames(v, out, frames, blockStart, startL, startR, stepL, stepR, step, [&](int64_t i0, float* a, float* b) {
+    std::copy_n(v.data + i0 * v.channels, v.channels, a);
+    std::copy_n(v.data + neighbour(i0) * v.channels, v.channels, b);
+    return true;
+  });
 }
 
 template <typename FrameAt>
@@ -494,9 +513,8 @@ void AudioMixerEngine::MixFrames(Voice& v, float* out, int frames, int64_t block
       if (pos < 0.0) pos += frameCount;
     }
     const int64_t i0 = static_cast<int64_t>(pos);
-    const float* a = nullptr;
-    const float* b = nullptr;
-    if (!frameAt(i0, &a, &b)) {
+    float a[CHANNELS], b[CHANNELS];
+    if (!frameAt(i0, a, b)) {
       // A decoded stream that holds fewer frames than it claimed: its end is here.
       if (!v.loop || i0 == 0) {
         ended(i);

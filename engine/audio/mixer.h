@@ -138,6 +138,7 @@ class AudioMixerEngine {
     EVoiceState state = EVoiceState::Free;
     std::shared_ptr<const AudioPcm> pcm;
     const float* data = nullptr;
+    const int16_t* data16 = nullptr;  // the samples when held as 16-bit integers
     // Streamed sound (kept alive by pcm): read as it arrives instead of from data.
     AudioStream* stream = nullptr;
     // Compressed sound: its decoder and the frames decoded last.
@@ -174,7 +175,8 @@ class AudioMixerEngine {
   float EffectiveLocked(AudioGroupId group) const;
   void AdvanceGroups(int frames);
   void MixVoice(Voice& v, float* out, int frames, int64_t blockStart);
-  // Interpolates the voice's frames, which frameAt(i0, &a, &b) finds (false: there are none).
+  // Interpolates the voice's frames, which frameAt(i0, a, b) puts into a and b (one value per
+  // channel; false: there are none).
   template <typename FrameAt>
   void MixFrames(Voice& v, float* out, int frames, int64_t blockStart, float startL, float startR, float stepL,
                  float stepR, double step, FrameAt frameAt);

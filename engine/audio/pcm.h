@@ -1,7 +1,8 @@
 #pragma once
-// Sound: interleaved float samples in [-1, 1] at the source's own rate, held whole; or a stream
-// that a decoder fills while it plays; or Ogg Vorbis bytes that each voice decodes as it plays
-// them (long music). In the last two, samples stay empty.
+// Sound: interleaved samples in [-1, 1] at the source's own rate, held whole (as floats, or as
+// the 16-bit integers of a 16-bit file, which take half the memory); or a stream that a decoder
+// fills while it plays; or Ogg Vorbis bytes that each voice decodes as it plays them (long
+// music). In the last two, both sample arrays stay empty.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,8 @@ struct AudioPcm {
   int channels = 0;   // 1 or 2
   int frequency = 0;  // frames per second
   std::vector<float> samples;  // frames * channels values
+  // Or, instead of samples: frames * channels values s standing for s / 32768.
+  std::vector<int16_t> samples16;
   // Streamed sound: where the samples come from, and how many frames it is expected to last
   // (0 when unknown).
   std::shared_ptr<AudioStream> stream;
@@ -25,8 +28,13 @@ struct AudioPcm {
   int64_t frames() const {
     if (stream) return streamFrames;
     if (ogg) return oggFrames;
-    return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
+    return channels > 0 ? static_cast<int64_t>(sampleCount()) / channels : 0;
   }
+  // The values held whole, whichever way.
+  size_t sampleCount() const { return samples16.empty() ? samples.size() : samples16.size(); }
+  float Sample(size_t i) const { return samples16.empty() ? samples[i] : samples16[i] * INT16_SCALE; }
+
+  static constexpr float INT16_SCALE = 1.0f / 32768.0f;
 };
 
 }  // namespace engine

@@ -132,8 +132,17 @@ std::optional<AudioPcm> ReadWav(std::span<const uint8_t> bytes, std::string* err
   AudioPcm pcm;
   pcm.channels = format.channels >= 2 ? 2 : 1;
   pcm.frequency = static_cast<int>(format.frequency);
-  pcm.samples.resize(frames * static_cast<size_t>(pcm.channels));
   int bytesPerSample = format.bits / 8;
+  if (format.tag == FORMAT_PCM && format.bits == 16) {
+    // Kept as they are: the same values as floats would hold, in half the memory.
+    pcm.samples16.resize(frames * static_cast<size_t>(pcm.channels));
+    for (size_t i = 0; i < frames; ++i)
+      for (int c = 0; c < pcm.channels; ++c)
+        pcm.samples16[i * static_cast<size_t>(pcm.channels) + static_cast<size_t>(c)] =
+            static_cast<int16_t>(U16(data + i * static_cast<size_t>(format.blockAlign) + c * 2));
+    return pcm;
+  }
+  pcm.samples.resize(frames * static_cast<size_t>(pcm.channels));
   for (size_t i = 0; i < frames; ++i) {
     const uint8_t* frame = data + i * static_cast<size_t>(format.blockAlign);
     for (int c = 0; c < pcm.channels; ++c) {

@@ -27,7 +27,7 @@ struct MeshVertex {
 struct Program {
   GLuint id = 0;
   GLint model = -1, viewProj = -1, normalMatrix = -1, texST = -1, color = -1, tex = -1, toLight = -1,
-        lightColor = -1, ambient = -1;
+        lightColor = -1, ambient = -1, vertexColor = -1;
 };
 
 struct GpuMesh {
@@ -186,6 +186,8 @@ bool IsSoftwareRenderer(const std::string& description) {
 
 struct GlRenderDevice::Impl {
   std::array<Program, static_cast<size_t>(EShaderProgram::Count)> programs;
+  std::array<bool, static_cast<size_t>(EShaderProgram::Count)> failed{};  // left unbuilt: it does not build
+  EGlslDialect dialect = EGlslDialect::Glsl330;
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   std::unordered_map<uint64_t, GpuTarget> targets;
@@ -212,7 +214,7 @@ struct GlRenderDevice::Impl {
     // Programs written the same way (sprites and UI) share one: each costs the driver memory.
     for (int other = 0; other < static_cast<int>(which); ++other) {
       auto o = static_cast<EShaderProgram>(other);
-      if (ShaderSource(o, EShaderStage::Vertex, dialect) == vertex &&
+      if (programs[static_cast<size_t>(other)].id && ShaderSource(o, EShaderStage::Vertex, dialect) == vertex &&
           ShaderSource(o, EShaderStage::Fragment, dialect) == fragment) {
         programs[static_cast<size_t>(which)] = programs[static_cast<size_t>(other)];
         return true;
@@ -255,10 +257,25 @@ struct GlRenderDevice::Impl {
     prog.toLight = glGetUniformLocation(p, "u_toLight");
     prog.lightColor = glGetUniformLocation(p, "u_lightColor");
     prog.ambient = glGetUniformLocation(p, "u_ambient");
+    prog.vertexColor = glGetUniformLocation(p, "u_vertexColor");
     glUseProgram(p);
     if (prog.tex >= 0) glUniform1i(prog.tex, 0);
     glUseProgram(0);
     return true;
+  }
+
+  // The lit program is built for its first draw: scenes seldom light anything, and each
+  // program costs a software rasteriser memory. False (said once) when it does not build.
+  static bool BuiltWhenFirstDrawn(EShaderProgram which) { return which == EShaderProgram::Standard; }
+  bool Ready(EShaderProgram which) {
+    auto i = static_cast<size_t>(which);
+    if (programs[i].id) return true;
+    if (failed[i]) return false;
+    std::string reason;
+    if (BuildProgram(which, dialect, &reason)) return true;
+    failed[i] = true;
+    Log::Error("Shader program " + std::to_string(i) + " does not build: " + reason);
+    return false;
   }
 
   GpuMesh* MeshFor(const Mesh& mesh) {
@@ -393,15 +410,17 @@ GlRenderDevice::~GlRenderDevice() {
 }
 
 bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::string* error) {
+  _impl->dialect = dialect;
   for (int i = 0; i < static_cast<int>(EShaderProgram::Count); ++i) {
+    if (Impl::BuiltWhenFirstDrawn(static_cast<EShaderProgram>(i))) continue;
     std::string reason;
     if (!_impl->BuildProgram(static_cast<EShaderProgram>(i), dialect, &reason)) {
       if (error) *error = "shader program " + std::to_string(i) + ": " + reason;
       return false;
     }
   }
-  // Every program is built: the compiler's tables (Mesa's built-in function library, some
-  // megabytes) can go.
+  // The programs are built: the compiler's tables (Mesa's built-in function library, some
+  // megabytes) can go until a program built for its first draw needs them again.
   if (dialect == EGlslDialect::Essl300 || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
     glReleaseShaderCompiler();
   GLint maxSamples = 0;
@@ -420,8 +439,10 @@ bool GlRenderDevice::Initialize(EGlslDialect dialect, int msaaSamples, std::stri
   glBindTexture(GL_TEXTURE_2D, _impl->white);
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Sampled as pictures are by default (bilinear, clamped), which reads the same white: a
+  // software rasteriser then draws plain colour and pictures with the same compiled variant.
+  int filter = -1, wrap = -1;
+  ApplySampling(_impl->white, EFilterMode::Bilinear, ETextureWrapMode::Clamp, false, filter, wrap);
 
   glGenVertexArrays(1, &_impl->streamVao);
   glGenBuffers(1, &_impl->streamVbo);
@@ -556,6 +577,7 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
     if (count == 0) continue;
 
     int p = static_cast<int>(c.program);
+    if (!m.Ready(c.program)) continue;
     const Program& prog = m.programs[static_cast<size_t>(p)];
     if (p != boundProgram) {
       glUseProgram(prog.id);
@@ -563,6 +585,7 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
       if (prog.toLight >= 0) glUniform3f(prog.toLight, toLight.x, toLight.y, toLight.z);
       if (prog.lightColor >= 0) glUniform3f(prog.lightColor, lightColor.r, lightColor.g, lightColor.b);
       if (prog.ambient >= 0) glUniform3f(prog.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+      if (prog.vertexColor >= 0) glUniform1f(prog.vertexColor, ProgramUsesVertexColors(c.program) ? 1.0f : 0.0f);
       boundProgram = p;
     }
     int wantBlend = c.blend == EBlendMode::Alpha ? 1 : 0;
@@ -614,7 +637,7 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
     if (prog.texST >= 0)
       glUniform4f(prog.texST, c.textureScaleOffset.x, c.textureScaleOffset.y, c.textureScaleOffset.z,
                   c.textureScaleOffset.w);
-    glBindTexture(GL_TEXTURE_2D, m.TextureFor(c.texture));
+    glBindTexture(GL_TEXTURE_2D, m.TextureFor(ProgramSamplesTexture(c.program) ? c.texture : nullptr));
 
     GLuint vao = gm ? gm->vao : m.streamVao;
     if (vao != boundVao) {

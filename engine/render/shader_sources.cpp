@@ -13,6 +13,7 @@ uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat3 u_normalMatrix;
 uniform vec4 u_texST;
+uniform float u_vertexColor;  // 1: the vertex colours tint, 0: they are ignored
 
 out vec2 v_uv;
 out vec4 v_color;
@@ -21,7 +22,7 @@ out vec3 v_normal;
 void main() {
   gl_Position = u_viewProj * (u_model * vec4(a_position, 1.0));
   v_uv = a_uv * u_texST.xy + u_texST.zw;
-  v_color = a_color;
+  v_color = u_vertexColor > 0.5 ? a_color : vec4(1.0);
   v_normal = u_normalMatrix * a_normal;
 }
 )";
@@ -40,13 +41,7 @@ uniform vec3 u_ambient;
 out vec4 o_color;
 
 void main() {
-#if defined(PROGRAM_UNLIT_COLOR)
-  o_color = u_color;
-#elif defined(PROGRAM_UNLIT_TEXTURE)
-  o_color = texture(u_tex, v_uv);
-#elif defined(PROGRAM_UNLIT_TRANSPARENT)
-  o_color = texture(u_tex, v_uv) * u_color;
-#elif defined(PROGRAM_STANDARD)
+#if defined(PROGRAM_STANDARD)
   vec4 albedo = texture(u_tex, v_uv) * u_color * v_color;
   vec3 n = normalize(v_normal);
   float diffuse = max(dot(n, u_toLight), 0.0);
@@ -57,20 +52,21 @@ void main() {
 }
 )";
 
+// Every unlit program is texture × vertex colour × colour, with a white texture or white
+// vertex colours standing in for what it does not read (see ProgramSamplesTexture and
+// ProgramUsesVertexColors): they share one GL program, and a software rasteriser compiles
+// and keeps one set of variants of it instead of one per program.
 const char* ProgramDefine(EShaderProgram program) {
-  switch (program) {
-    case EShaderProgram::UnlitColor: return "PROGRAM_UNLIT_COLOR";
-    case EShaderProgram::UnlitTexture: return "PROGRAM_UNLIT_TEXTURE";
-    case EShaderProgram::UnlitTransparent: return "PROGRAM_UNLIT_TRANSPARENT";
-    case EShaderProgram::Standard: return "PROGRAM_STANDARD";
-    case EShaderProgram::Sprite: return "PROGRAM_SPRITE";
-    case EShaderProgram::Ui: return "PROGRAM_SPRITE";  // UI quads and text colour as sprites do
-    case EShaderProgram::Count: break;
-  }
-  return "PROGRAM_SPRITE";
+  return program == EShaderProgram::Standard ? "PROGRAM_STANDARD" : "PROGRAM_UNLIT";
 }
 
 }  // namespace
+
+bool ProgramSamplesTexture(EShaderProgram program) { return program != EShaderProgram::UnlitColor; }
+
+bool ProgramUsesVertexColors(EShaderProgram program) {
+  return program == EShaderProgram::Standard || program == EShaderProgram::Sprite || program == EShaderProgram::Ui;
+}
 
 std::string ShaderSource(EShaderProgram program, EShaderStage stage, EGlslDialect dialect) {
   std::string s = dialect == EGlslDialect::Glsl330 ? "#version 330 core\n"

@@ -18,4 +18,9 @@ inline constexpr int ATTRIBUTE_COLOR = 3;
 
 std::string ShaderSource(EShaderProgram program, EShaderStage stage, EGlslDialect dialect);
 
+// What a program reads besides its colour (u_color): the draw's texture (otherwise it is
+// drawn with a white one) and the vertex colours (the uniform u_vertexColor says which).
+bool ProgramSamplesTexture(EShaderProgram program);
+bool ProgramUsesVertexColors(EShaderProgram program);
+
 }  // namespace engine

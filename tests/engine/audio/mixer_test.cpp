@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -286,4 +287,50 @@ TEST_F(Mixer, SettingsThatAreNotFiniteNumbersAreIgnored) {
   Play(Constant(0.1));
   mixer.SetGroupVolume(AudioMixerEngine::MASTER, inf);
   EXPECT_FLOAT_EQ(Frame().first, 0.5f);
+}
+
+// A 16-bit file's samples are held as integers; they must mix exactly as the same values held
+// as floats, through resampling, looping, backwards play and panning, mono and stereo.
+TEST(MixerSixteenBit, MixesExactlyAsTheSameSamplesHeldAsFloats) {
+  struct Case {
+    int channels;
+    float pitch, pan;
+    bool loop;
+  };
+  const Case cases[] = {{1, 1.0f, 0.0f, false}, {1, 0.7f, -0.4f, true}, {2, 1.3f, 0.5f, true},
+                        {2, -0.9f, 0.0f, false}, {1, 2.5f, 1.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, pitch " << c.pitch);
+    auto ints = std::make_shared<AudioPcm>();
+    auto floats = std::make_shared<AudioPcm>();
+    for (AudioPcm* p : {ints.get(), floats.get()}) {
+      p->channels = c.channels;
+      p->frequency = 44100;
+    }
+    for (int i = 0; i < 3000 * c.channels; ++i) {
+      // A wobbling wave over the whole range, ends included.
+      auto s = static_cast<int16_t>(std::clamp(std::lround(std::sin(i * 0.05) * 40000.0), -32768L, 32767L));
+      ints->samples16.push_back(s);
+      floats->samples.push_back(s / 32768.0f);
+    }
+    ASSERT_EQ(ints->frames(), floats->frames());
+    std::vector<float> mixed[2];
+    int k = 0;
+    for (const auto& pcm : {std::shared_ptr<const AudioPcm>(ints), std::shared_ptr<const AudioPcm>(floats)}) {
+      AudioMixerEngine mixer;
+      AudioVoiceSettings s;
+      s.pitch = c.pitch;
+      s.pan = c.pan;
+      s.loop = c.loop;
+      if (c.pitch < 0) s.startTime = 0.05;
+      ASSERT_NE(mixer.Play(pcm, s, "clip"), 0u);
+      mixed[k].resize(2 * 9000);
+      mixer.Mix(mixed[k].data(), 9000);
+      ++k;
+    }
+    EXPECT_EQ(mixed[0], mixed[1]);
+    float loudest = 0;
+    for (float v : mixed[0]) loudest = std::max(loudest, std::abs(v));
+    EXPECT_GT(loudest, 0.5f);  // something was mixed
+  }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,8 +133,8 @@ TEST(WavReader, DecodesEveryIntegerAndFloatLayout) {
     ASSERT_TRUE(pcm) << error;
     EXPECT_EQ(pcm->channels, c.channels);
     EXPECT_EQ(pcm->frequency, static_cast<int>(c.fmt.rate));
-    ASSERT_EQ(pcm->samples.size(), c.expected.size());
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(pcm->samples[i], c.expected[i], 1e-6f) << i;
+    ASSERT_EQ(pcm->sampleCount(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(pcm->Sample(i), c.expected[i], 1e-6f) << i;
   }
 }
 
@@ -146,7 +147,7 @@ TEST(WavReader, SkipsUnknownAndOddSizedChunks) {
   auto pcm = ReadWav(Riff(chunks));
   ASSERT_TRUE(pcm);
   ASSERT_EQ(pcm->frames(), 1);
-  EXPECT_FLOAT_EQ(pcm->samples[0], 0.5f);
+  EXPECT_FLOAT_EQ(pcm->Sample(0), 0.5f);
 }
 
 TEST(WavReader, KeepsTheWholeFramesOfACutShortDataChunk) {
@@ -218,7 +219,7 @@ TEST(WavReader, ReadsBackWhatTheWriterWrote) {
   ASSERT_TRUE(pcm);
   EXPECT_EQ(pcm->channels, 2);
   EXPECT_EQ(pcm->frames(), 3);
-  for (size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(pcm->samples[i], samples[i], 1.0f / 32767);
+  for (size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(pcm->Sample(i), samples[i], 1.0f / 32767);
 }
 
 TEST(OggReader, RejectsAStreamThatIsNotVorbis) {
@@ -272,6 +273,44 @@ TEST_F(AudioClipFiles, AnUnreadableFileLogsAndGivesNoClip) {
   EXPECT_TRUE(log.Contains("AudioClip: no sound named \"sounds/there-is-no-such-sound\""));
 }
 
+// A WAV clip holds no samples until it is first played or read; one whose file went away or
+// became another sound by then is silent, said once, with its length 0.
+TEST_F(AudioClipFiles, AWavClipReadsItsSamplesWhenFirstNeeded) {
+  const std::vector<float> samples = {0.25f, -0.5f, 0.75f, 0.0f};
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> meanwhile;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"kept", [](const std::filesystem::path&) {}, true},
+      {"removed", [](const std::filesystem::path& p) { std::filesystem::remove(p); }, false},
+      {"now stereo", [&](const std::filesystem::path& p) { Write(p.filename().string(), EncodeWav16(samples, 2, 48000)); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = Write(std::string(c.name) + ".wav", EncodeWav16(samples, 1, 48000));
+    AudioClip* clip = AudioClip::LoadFile(path);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->samples(), 4);
+    EXPECT_FALSE(clip->decoded());
+    c.meanwhile(path);
+    LogCapture log;
+    std::vector<float> out(4, 9.0f);
+    EXPECT_EQ(clip->GetData(out, 0), c.plays);
+    EXPECT_EQ(clip->pcm() != nullptr, c.plays);
+    EXPECT_EQ(clip->decoded(), c.plays);
+    if (c.plays) {
+      for (size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(out[i], samples[i], 1.0f / 32767) << i;
+      EXPECT_TRUE(log.Messages(ELogLevel::Error).empty());
+    } else {
+      EXPECT_EQ(clip->samples(), 0);
+      EXPECT_EQ(log.Messages(ELogLevel::Error).size(), 1u);
+    }
+  }
+}
+
 TEST_F(AudioClipFiles, AClipDestroyedWhileHeldReadsAsNone) {
   AudioClip* clip = AudioClip::Create("made", 1, 48000, std::vector<float>(480, 0.0f));
   ASSERT_NE(clip, nullptr);
@@ -308,7 +347,7 @@ TEST(WavReader, NeverFailsUncleanlyOnCutOrCorruptedFiles) {
       auto pcm = ReadWav(bad, &error);
       if (pcm) {
         EXPECT_LE(pcm->channels, 2);
-        EXPECT_EQ(pcm->samples.size() % static_cast<size_t>(pcm->channels), 0u);
+        EXPECT_EQ(pcm->sampleCount() % static_cast<size_t>(pcm->channels), 0u);
       } else {
         EXPECT_FALSE(error.empty());
       }

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
@@ -119,6 +120,52 @@ TEST_F(GlRenderTest, OffscreenFrameShowsMeshesSpritesAndOverlay) {
   quad->transform().SetEulerAngles({0, 180, 0});
   Frames(1);
   EXPECT_EQ(ScreenPixel(W / 2, H / 2), BLUE);
+}
+
+// The built-in unlit shaders read only what they say, whatever else a material or mesh holds
+// (a texture on "Unlit/Color", vertex colours under "Unlit/Texture"...).
+TEST_F(GlRenderTest, EachShaderColoursWithWhatItReads) {
+  MakeCamera();
+  auto yellow = std::make_shared<Texture2D>(4, 4);
+  yellow->Fill(Color32(255, 255, 0, 255));
+  auto mesh = MeshBuilder::Quad({2, 2});  // fills the view
+  mesh->SetColors(std::vector<Color>(mesh->vertices().size(), Color(0, 1, 1)));
+  struct Case {
+    const char* shader;
+    Color32 expected;
+  };
+  // Texture (1, 1, 0) × vertex colour (0, 1, 1) × colour (1, 0.6, 1), each as it applies.
+  for (const Case& c : {Case{"Unlit/Color", Color32(255, 153, 255, 255)}, Case{"Unlit/Texture", Color32(255, 255, 0, 255)},
+                        Case{"Unlit/Transparent", Color32(255, 153, 0, 255)},
+                        Case{"Sprites/Default", Color32(0, 153, 0, 255)}}) {
+    SCOPED_TRACE(c.shader);
+    GameObject* quad = GameObject::Create("quad");
+    quad->AddComponent<MeshFilter>(mesh);
+    auto material = std::make_shared<Material>(c.shader);
+    material->SetColor(Color(1, 0.6f, 1));
+    material->SetMainTexture(yellow);
+    quad->AddComponent<MeshRenderer>(material);
+    Frames(1);
+    EXPECT_EQ(ScreenPixel(W / 2, H / 2), c.expected);
+    DestroyImmediate(quad);
+  }
+}
+
+// The lit program is built for the first mesh that needs it, frames after the start.
+TEST_F(GlRenderTest, ALitMeshShowsOnAFrameAfterUnlitOnes) {
+  MakeCamera();
+  Frames(2);
+  const Color ambient = RenderSettings::ambientLight();
+  RenderSettings::SetAmbientLight(Color(1, 1, 0.5f));
+  GameObject* quad = GameObject::Create("lit quad");
+  quad->AddComponent<MeshFilter>(MeshBuilder::Quad({2, 2}));
+  auto material = std::make_shared<Material>("Standard");
+  material->SetColor(Color(0.4f, 0.6f, 0.4f));
+  quad->AddComponent<MeshRenderer>(material);
+  Frames(1);
+  // No light: the colour times the ambient light.
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), Color32(102, 153, 51, 255));
+  RenderSettings::SetAmbientLight(ambient);
 }
 
 std::vector<uint8_t> Screen() {
