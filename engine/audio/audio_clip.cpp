@@ -78,7 +78,7 @@ const std::shared_ptr<const AudioPcm>& AudioClip::pcm() const {
   if (!_pcm && !_wavFile.empty()) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadFile(_wavFile, bytes)) error = "cannot read " + _wavFile.string();
+    if (!ReadFileBytes(_wavFile, bytes)) error = "cannot read " + _wavFile.string();
     std::shared_ptr<const AudioPcm> read = error.empty() ? DecodeAudio(bytes, &error) : nullptr;
     // The file was read whole when loaded; changed since, it is taken only as the same sound.
     if (read && (read->ogg || read->channels != _channels || read->frequency != _frequency))
