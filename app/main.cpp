@@ -25,7 +25,6 @@
 using namespace brookmere;
 
 int main(int argc, char** argv) {
-  engine::ReturnLargeBlocksWhenFreed();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = app::ParseOptions(args, &error);
@@ -122,7 +121,12 @@ int main(int argc, char** argv) {
       eng.CancelQuitRequest();
     }
     if (live) engine::Platform::WaitForNextFrame();
-    if (frame == 0) vardeno::brookmere::StartRatingSchedule();
+    if (frame == 0) {
+      vardeno::brookmere::StartRatingSchedule();
+      // Not before: at launch, every picture and file read on pages of its own faults them
+      // in again and again (about 40 ms more to the first frame under a software GL).
+      engine::ReturnLargeBlocksWhenFreed();
+    }
     ++frame;
   }
   int status = monkey ? monkey->Finish(frame) : vardeno::brookmere::GameSceneExitStatus();
