@@ -121,12 +121,7 @@ int main(int argc, char** argv) {
       eng.CancelQuitRequest();
     }
     if (live) engine::Platform::WaitForNextFrame();
-    if (frame == 0) {
-      vardeno::brookmere::StartRatingSchedule();
-      // Not before: at launch, every picture and file read on pages of its own faults them
-      // in again and again (about 40 ms more to the first frame under a software GL).
-      engine::ReturnLargeBlocksWhenFreed();
-    }
+    if (frame == 0) vardeno::brookmere::StartRatingSchedule();
     ++frame;
   }
   int status = monkey ? monkey->Finish(frame) : vardeno::brookmere::GameSceneExitStatus();

@@ -21,11 +21,4 @@ size_t HeapBytesInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-void ReturnLargeBlocksWhenFreed() {
-  // A fixed threshold also stops the allocator from raising it after the first large free,
-  // which would keep every later picture's pages in the heap.
-  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
-}
-
 }  // namespace engine

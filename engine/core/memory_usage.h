@@ -10,11 +10,4 @@ size_t ResidentBytes();
 // without the pages the allocator keeps after frees.
 size_t HeapBytesInUse();
 
-// From now on blocks of LARGE_BLOCK_BYTES and more (pictures, sounds, file contents, the GL
-// driver's buffers) get pages of their own that go back to the system when freed, instead of
-// staying in the heap for later: a program that loads once and then only draws keeps less
-// memory. The game calls it once its first frame is shown.
-inline constexpr size_t LARGE_BLOCK_BYTES = 64 * 1024;
-void ReturnLargeBlocksWhenFreed();
-
 }  // namespace engine
