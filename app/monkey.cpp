@@ -42,8 +42,13 @@ void MonkeyRun::BeforeFrame(int frame) {
   const int played = frame - tourFrames;
   if (_scenes.empty() || played <= 0 || played % FRAMES_PER_SCENE != 0) return;
   size_t next = static_cast<size_t>(played / FRAMES_PER_SCENE) % _scenes.size();
+  const Sample now{engine::HeapBytesInUse(), engine::ResidentBytes()};
+  _roundLow = _roundSampled ? Sample{std::min(_roundLow.heap, now.heap), std::min(_roundLow.resident, now.resident)}
+                            : now;
+  _roundSampled = true;
   if (next == 0) {
-    _roundEnds.push_back({engine::HeapBytesInUse(), engine::ResidentBytes()});
+    _roundEnds.push_back(_roundLow);
+    _roundSampled = false;
     ++_round;
   }
   engine::Log::Info("Monkey: frame " + std::to_string(frame) + ", scene " + _scenes[next]);
@@ -54,7 +59,7 @@ int MonkeyRun::Finish(int framesRun) {
   std::printf("Monkey: seed %u, %d frames over %zu scenes, %zu rounds\n", _seed, framesRun, _scenes.size(),
               _roundEnds.size());
   for (size_t i = 0; i < _roundEnds.size(); ++i)
-    std::printf("Monkey: memory after round %zu: heap %zu KB, resident %zu KB\n", i + 1, _roundEnds[i].heap / 1024,
+    std::printf("Monkey: least memory in round %zu: heap %zu KB, resident %zu KB\n", i + 1, _roundEnds[i].heap / 1024,
                 _roundEnds[i].resident / 1024);
   if (_roundEnds.size() <= static_cast<size_t>(WARM_UP_ROUNDS)) {
     std::printf("Monkey: too short to judge memory: more than %d rounds of %d frames per scene are needed\n",

@@ -4,8 +4,11 @@
 // scenes. The warm-up first opens every level of the catalogue for a moment (the art of each
 // world and key shape is loaded and kept once it is first seen, and random play would reach
 // the last of it only by chance, late), then plays every scene twice (caches filled, pools
-// grown); after it the heap the game holds must not grow by 1 % or more. The resident size is
-// reported beside it (it also moves with the pages the allocator keeps).
+// grown); after it the heap the game holds must not grow by 1 % or more. A round's figure is
+// the lowest of its samples, one as each scene ends: what a scene holds while it plays (a
+// transition half done, sounds read, pictures decoded) moves by more than that from one visit
+// to the next, and a leak raises every sample. The resident size is reported beside it (it
+// also moves with the pages the allocator keeps).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,8 +45,11 @@ class MonkeyRun {
     size_t heap = 0;
     size_t resident = 0;
   };
-  // Memory at the end of each round (every scene played once).
+  // The lowest memory of each round (every scene played once), sampled as each scene ends,
+  // and of the round under way.
   std::vector<Sample> _roundEnds;
+  Sample _roundLow;
+  bool _roundSampled = false;
 };
 
 }  // namespace brookmere::app
