@@ -86,6 +86,16 @@ bool CheckPng(std::span<const uint8_t> bytes, std::string* error) {
   }
   if (width == 0 || height == 0) return fail("the PNG has no usable size");
   if (uint64_t{width} * height > MAX_IMAGE_PIXELS) return fail("the PNG is too large");
+  // The depth and colour type size the buffer below: only the pairs a PNG can have are taken,
+  // so a header cannot ask for more than 8 bytes a pixel.
+  const bool depthFits = colourType == 0   ? (bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16)
+                         : colourType == 3 ? (bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8)
+                         : (colourType == 2 || colourType == 4 || colourType == 6) ? (bitDepth == 8 || bitDepth == 16)
+                                                                                   : false;
+  if (!depthFits) {
+    return fail("the PNG's bit depth " + std::to_string(bitDepth) + " and colour type " + std::to_string(colourType) +
+                " are not a PNG's");
+  }
   const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
   const uint64_t rowBytes = (uint64_t{width} * static_cast<uint64_t>(channels * std::max(bitDepth, 1)) + 7) / 8;
   uint64_t expected = uint64_t{height} * (1 + rowBytes);

@@ -26,6 +26,9 @@ TEST(ImageCodecTest, DamagedOrOversizedPicturesAreRefusedAndGoodOnesRoundTrip) {
       {"png-endless-inflate", "runs past the end"},
       // A few bytes that claim a picture of millions of pixels.
       {"huge-claimed-size", "claims"},
+      // A header with a bit depth of 247 under a size just inside the limit: the check's
+      // buffer came to 2 GB.
+      {"png-impossible-bit-depth", "bit depth 247"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
