@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/draw_bounds.h"
 #include "engine/render/gpu_resource.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -561,6 +562,8 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
   GLuint boundVao = 0;
   glActiveTexture(GL_TEXTURE0);
   for (const DrawCommand& c : pass.commands) {
+    // In a partial redraw, what lies elsewhere on the screen is not even set up.
+    if (!CommandTouchesScissor(c, pass, viewProj)) continue;
     GLsizei count = 0;
     const GpuMesh* gm = nullptr;
     if (c.mesh) {

@@ -113,7 +113,9 @@ bool CheckPng(std::span<const uint8_t> bytes, std::string* error) {
 
 }  // namespace
 
-bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
+namespace {
+
+bool DecodeInto(std::span<const uint8_t> bytes, const ImageDestination& destination, std::string* error) {
   if (bytes.empty()) {
     if (error) *error = "empty image data";
     return false;
@@ -131,11 +133,41 @@ bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string*
     if (error) *error = std::string("cannot decode image: ") + stbi_failure_reason();
     return false;
   }
-  out->width = w;
-  out->height = h;
-  out->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  uint8_t* out = destination(w, h);
+  if (!out) {
+    stbi_image_free(pixels);
+    if (error) *error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + ", not the size expected";
+    return false;
+  }
+  // The file's rows run from the top; the engine's from the bottom.
+  const size_t stride = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) std::memcpy(out + stride * (h - 1 - y), pixels + stride * y, stride);
   stbi_image_free(pixels);
-  FlipRows(out->rgba.data(), w, h);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
+  return DecodeInto(bytes, [out](int w, int h) {
+    out->width = w;
+    out->height = h;
+    out->rgba.resize(static_cast<size_t>(w) * h * 4);
+    return out->rgba.data();
+  }, error);
+}
+
+bool DecodeImageFile(const std::filesystem::path& path, const ImageDestination& destination, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    if (error) *error = "cannot open " + path.string();
+    return false;
+  }
+  std::string reason;
+  if (!DecodeInto(bytes, destination, &reason)) {
+    if (error) *error = path.string() + ": " + reason;
+    return false;
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 // Decoding never filters or alters pixel values: a level image reads back byte for byte.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ struct DecodedImage {
 // PNG or JPEG (or any format stb_image reads) from memory. False with a reason on failure.
 bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error = nullptr);
 bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::string* error = nullptr);
+// The same, into pixels that `destination` hands out once the size is known (width * height *
+// 4 bytes, or null to refuse that size): the caller's pixels are asked for only after the
+// decoder's working buffers have gone, so that a decode holds two copies of the picture at
+// most, not three.
+using ImageDestination = std::function<uint8_t*(int width, int height)>;
+bool DecodeImageFile(const std::filesystem::path& path, const ImageDestination& destination,
+                     std::string* error = nullptr);
 // The size an image file's header gives, without decoding its pixels. False with a reason when
 // the file cannot be read, is no image or claims an unreasonable size.
 bool ReadImageFileSize(const std::filesystem::path& path, int* width, int* height, std::string* error = nullptr);

@@ -174,17 +174,19 @@ void Texture2D::QueuePrefetch(const std::vector<std::string>& resourcePaths) {
 namespace {
 
 // A store image's pixels, decoded again from its file whenever they are needed after an upload.
-std::function<void(std::span<Color32>)> DecodeAgain(std::filesystem::path file, int width, int height) {
-  return [file = std::move(file), width, height](std::span<Color32> out) {
-    DecodedImage img;
+std::function<void(std::vector<Color32>&)> DecodeAgain(std::filesystem::path file, int width, int height) {
+  return [file = std::move(file), width, height](std::vector<Color32>& out) {
     std::string why;
-    if (!DecodeImageFile(file, &img, &why) || img.width != width || img.height != height) {
+    const bool read = DecodeImageFile(file, [&out, width, height](int w, int h) -> uint8_t* {
+      if (w != width || h != height) return nullptr;
+      out.resize(static_cast<size_t>(w) * h);
+      return reinterpret_cast<uint8_t*>(out.data());
+    }, &why);
+    if (!read) {
       // A damaged body, or a file changed since its header was read: the texture stays its size, blank.
-      Log::Error("Texture: cannot read the pixels of " + file.string() +
-                 (why.empty() ? ": the image changed size" : ": " + why));
-      return;
+      Log::Error("Texture: " + why);
+      out.assign(static_cast<size_t>(width) * height, Color32{});
     }
-    std::memcpy(out.data(), img.rgba.data(), img.rgba.size());
   };
 }
 
@@ -197,7 +199,7 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
   if (Prefetched ready; TakePrefetched(key, &ready)) {
     // Decoded ahead: the pixels are here already, and go after the upload like any store image's.
     const DecodedImage& img = ready.image;
-    auto t = Painted(img.width, img.height, DecodeAgain(ready.file, img.width, img.height));
+    auto t = StoreImage(img.width, img.height, DecodeAgain(ready.file, img.width, img.height));
     t->_pixels = std::move(ready.pixels);
     t->name = ready.file.stem().string();
     cache[key] = t;
@@ -213,18 +215,31 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
     Log::Error(error);
     return nullptr;
   }
-  auto t = Painted(width, height, DecodeAgain(file, width, height));
+  auto t = StoreImage(width, height, DecodeAgain(file, width, height));
   t->name = file.stem().string();
   cache[key] = t;
   return t;
 }
 
 
+std::shared_ptr<Texture2D> Texture2D::StoreImage(int width, int height,
+                                                  std::function<void(std::vector<Color32>&)> decode) {
+  auto t = std::make_shared<Texture2D>(0, 0);
+  t->_width = width;
+  t->_height = height;
+  t->_source = std::move(decode);
+  return t;
+}
+
 std::shared_ptr<Texture2D> Texture2D::Painted(int width, int height, std::function<void(std::span<Color32>)> paint) {
   auto t = std::make_shared<Texture2D>(0, 0);
   t->_width = std::max(width, 0);
   t->_height = std::max(height, 0);
-  t->_source = std::move(paint);
+  t->_source = [paint = std::move(paint), count = static_cast<size_t>(t->_width) * t->_height](
+                   std::vector<Color32>& out) {
+    out.assign(count, Color32{});
+    paint(out);
+  };
   return t;
 }
 
@@ -256,9 +271,7 @@ void Texture2D::PixelsUploaded() const {
 
 void Texture2D::RestorePixels() const {
   if (!_pixels.empty() || !_source) return;
-  const size_t count = static_cast<size_t>(_width) * _height;
-  if (count == 0) return;
-  _pixels.assign(count, Color32{});
+  if (static_cast<size_t>(_width) * _height == 0) return;
   _source(_pixels);
 }
 

@@ -138,14 +138,17 @@ class Texture2D : public Texture {
 
  private:
   static std::shared_ptr<Texture2D> FromDecoded(const DecodedImage& img, const std::filesystem::path& path);
+  // A store image of that size, whose pixels `decode` makes when needed.
+  static std::shared_ptr<Texture2D> StoreImage(int width, int height, std::function<void(std::vector<Color32>&)> decode);
   int Index(int x, int y) const;
   // Makes pixels not made yet, or let go after an upload.
   void RestorePixels() const;
   // Before a write: the pixels in memory become the texture's own.
   void OwnPixels();
   mutable std::vector<Color32> _pixels;
-  // Makes the pixels again (decodes the file, paints); none once they are the texture's own.
-  std::function<void(std::span<Color32>)> _source;
+  // Makes the pixels again (decodes the file, paints) into the empty vector given; none once
+  // they are the texture's own.
+  std::function<void(std::vector<Color32>&)> _source;
   bool _mipmaps = false;
 };
 

@@ -50,3 +50,31 @@ TEST(ImageCodecTest, DamagedOrOversizedPicturesAreRefusedAndGoodOnesRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageCodecTest, DecodesIntoTheCallersPixelsOnlyAtTheSizeItAccepts) {
+  std::vector<uint8_t> rgba(4 * 3 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7);
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "decode_into.png";
+  ASSERT_TRUE(engine::WritePngFile(file, rgba.data(), 4, 3));
+
+  std::vector<uint8_t> into;
+  std::string error;
+  ASSERT_TRUE(engine::DecodeImageFile(file, [&](int w, int h) {
+    into.resize(static_cast<size_t>(w) * h * 4);
+    return into.data();
+  }, &error)) << error;
+  EXPECT_EQ(into, rgba);  // rows bottom-up, as written
+
+  bool asked = false;
+  EXPECT_FALSE(engine::DecodeImageFile(file, [&](int w, int h) -> uint8_t* {
+    asked = w == 4 && h == 3;
+    return nullptr;
+  }, &error));
+  EXPECT_TRUE(asked);
+  EXPECT_NE(error.find("not the size expected"), std::string::npos) << error;
+  std::filesystem::remove(file);
+}
+
+}  // namespace
