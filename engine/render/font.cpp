@@ -5,11 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include <fribidi.h>
-#include <hb.h>
 #include <stb/stb_truetype.h>
 
 #include "engine/core/log.h"
+#include "engine/render/text_shaping.h"
 #include "engine/render/utf8.h"
 
 namespace engine {
@@ -49,24 +48,20 @@ uint64_t GlyphKey(int faceId, unsigned glyph, int pixelSize) {
 bool IsNeutral(char32_t c) { return c < 0x80 && !((c >= U'0' && c <= U'9') || ((c | 0x20) >= U'a' && (c | 0x20) <= U'z')); }
 
 struct BidiLine {
-  std::vector<FriBidiLevel> levels;
+  std::vector<int8_t> levels;
   bool rightToLeft = false;
 };
 
+// Without the shaping module every character stands at level 0: left to right.
 BidiLine Levels(const std::u32string& line) {
   BidiLine out;
-  auto n = static_cast<FriBidiStrIndex>(line.size());
   out.levels.assign(line.size(), 0);
-  if (n == 0) return out;
-  const auto* text = reinterpret_cast<const FriBidiChar*>(line.data());
-  std::vector<FriBidiCharType> types(line.size());
-  std::vector<FriBidiBracketType> brackets(line.size());
-  fribidi_get_bidi_types(text, n, types.data());
-  fribidi_get_bracket_types(text, n, types.data(), brackets.data());
-  FriBidiParType base = FRIBIDI_PAR_ON;
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, out.levels.data()) == 0)
-    out.levels.assign(line.size(), 0);
-  out.rightToLeft = base == FRIBIDI_PAR_RTL;
+  const TextShapingApi* api = line.empty() ? nullptr : TextShaping::Api();
+  if (!api) return out;
+  const int base = api->levels(reinterpret_cast<const uint32_t*>(line.data()), static_cast<int>(line.size()),
+                               out.levels.data());
+  if (base < 0) out.levels.assign(line.size(), 0);
+  out.rightToLeft = base == 1;
   return out;
 }
 
@@ -80,14 +75,15 @@ struct Font::Face {
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
   int id = 0;
-  hb_blob_t* blob = nullptr;
-  hb_face_t* hbFace = nullptr;
-  hb_font_t* hbFont = nullptr;  // scaled in font units
+  // The shaping module's font (in font units), made when this face first shapes a run.
+  mutable void* shaper = nullptr;
   float emScale(float fontSize) const { return stbtt_ScaleForMappingEmToPixels(&info, fontSize); }
+  void* Shaper(const TextShapingApi& api) const {
+    if (!shaper) shaper = api.createFont(data.data(), static_cast<unsigned>(data.size()));
+    return shaper;
+  }
   ~Face() {
-    if (hbFont) hb_font_destroy(hbFont);
-    if (hbFace) hb_face_destroy(hbFace);
-    if (blob) hb_blob_destroy(blob);
+    if (shaper) TextShaping::Api()->destroyFont(shaper);
   }
 };
 
@@ -115,10 +111,6 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& ttfPath, std::stri
   stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
   static int nextFaceId = 1;
   face->id = nextFaceId++;
-  face->blob = hb_blob_create(reinterpret_cast<const char*>(face->data.data()),
-                              static_cast<unsigned>(face->data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  face->hbFace = hb_face_create(face->blob, 0);
-  face->hbFont = hb_font_create(face->hbFace);
   std::shared_ptr<Font> font(new Font());
   font->_name = ttfPath.stem().string();
   font->_face = std::move(face);
@@ -236,7 +228,7 @@ Font::ShapedLine Font::Shape(const std::u32string& line, float fontSize) const {
   // Runs of one level and one face, in reading order.
   struct Run {
     size_t start, length;
-    FriBidiLevel level;
+    int8_t level;
     const Face* face;
   };
   std::vector<Run> runs;
@@ -273,25 +265,41 @@ Font::ShapedLine Font::Shape(const std::u32string& line, float fontSize) const {
         i = j;
       }
   }
-  hb_buffer_t* buffer = hb_buffer_create();
+  const TextShapingApi* api = runs.empty() ? nullptr : TextShaping::Api();
+  std::vector<ShapedGlyphData> shaped;
   float pen = 0;
   for (const Run& r : runs) {
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(line.data()), static_cast<int>(line.size()),
-                        static_cast<unsigned>(r.start), static_cast<int>(r.length));
-    hb_buffer_set_direction(buffer, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(r.face->hbFont, buffer, nullptr, 0);
-    unsigned count = 0;
-    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    float scale = r.face->emScale(fontSize);
-    for (unsigned k = 0; k < count; ++k) {
-      out.glyphs.push_back({r.face, info[k].codepoint, pen + pos[k].x_offset * scale, pos[k].y_offset * scale});
-      pen += pos[k].x_advance * scale;
+    const float scale = r.face->emScale(fontSize);
+    void* shaper = api ? r.face->Shaper(*api) : nullptr;
+    if (shaper) {
+      const auto* text = reinterpret_cast<const uint32_t*>(line.data());
+      shaped.resize(r.length * 2 + 8);
+      int count = api->shape(shaper, text, static_cast<int>(line.size()), static_cast<int>(r.start),
+                             static_cast<int>(r.length), r.level % 2, shaped.data(), static_cast<int>(shaped.size()));
+      if (count > static_cast<int>(shaped.size())) {
+        shaped.resize(static_cast<size_t>(count));
+        count = api->shape(shaper, text, static_cast<int>(line.size()), static_cast<int>(r.start),
+                           static_cast<int>(r.length), r.level % 2, shaped.data(), count);
+      }
+      for (int k = 0; k < count && k < static_cast<int>(shaped.size()); ++k) {
+        const ShapedGlyphData& g = shaped[static_cast<size_t>(k)];
+        out.glyphs.push_back({r.face, g.glyph, pen + g.xOffset * scale, g.yOffset * scale});
+        pen += g.xAdvance * scale;
+      }
+      continue;
+    }
+    // No shaping: one glyph per character, the font's advance and kerning.
+    for (size_t i = r.start; i < r.start + r.length; ++i) {
+      const int glyph = stbtt_FindGlyphIndex(&r.face->info, static_cast<int>(line[i]));
+      int advance = 0, bearing = 0;
+      stbtt_GetGlyphHMetrics(&r.face->info, glyph, &advance, &bearing);
+      if (i + 1 < r.start + r.length)
+        advance += stbtt_GetGlyphKernAdvance(&r.face->info, glyph,
+                                             stbtt_FindGlyphIndex(&r.face->info, static_cast<int>(line[i + 1])));
+      out.glyphs.push_back({r.face, static_cast<unsigned>(glyph), pen, 0});
+      pen += advance * scale;
     }
   }
-  hb_buffer_destroy(buffer);
   out.width = pen;
   return out;
 }
