@@ -76,4 +76,27 @@ bool CommandTouchesScissor(const DrawCommand& c, const RenderPass& pass, const M
   return r.x < s.xMax() && s.x < r.xMax() && r.y < s.yMax() && s.y < r.yMax();
 }
 
+float CommandTexelScale(const DrawCommand& c, const RenderPass& pass, const Matrix4x4& viewProj, int textureWidth,
+                        int textureHeight) {
+  if (c.mesh || textureWidth <= 0 || textureHeight <= 0) return -1.0f;
+  const Matrix4x4 mvp = viewProj * c.model;
+  NdcBox box;
+  float u0 = std::numeric_limits<float>::max(), v0 = u0, u1 = std::numeric_limits<float>::lowest(), v1 = u1;
+  const size_t end = std::min<size_t>(size_t{c.firstIndex} + c.indexCount, pass.streamIndices.size());
+  for (size_t i = c.firstIndex; i < end && box.known; ++i) {
+    const uint32_t v = pass.streamIndices[i];
+    if (v >= pass.streamVertices.size()) return -1.0f;
+    const StreamVertex& sv = pass.streamVertices[v];
+    box.Add(mvp, sv.position);
+    u0 = std::min(u0, sv.uv.x), v0 = std::min(v0, sv.uv.y), u1 = std::max(u1, sv.uv.x), v1 = std::max(v1, sv.uv.y);
+  }
+  if (!box.known || !box.any) return -1.0f;
+  const float texelsX = (u1 - u0) * c.textureScaleOffset.x * textureWidth;
+  const float texelsY = (v1 - v0) * c.textureScaleOffset.y * textureHeight;
+  if (!(texelsX > 0) || !(texelsY > 0)) return -1.0f;
+  const float pixelsX = (box.x1 - box.x0) * 0.5f * pass.viewport.width;
+  const float pixelsY = (box.y1 - box.y0) * 0.5f * pass.viewport.height;
+  return std::max(pixelsX / texelsX, pixelsY / texelsY);
+}
+
 }  // namespace engine

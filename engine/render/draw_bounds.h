@@ -16,4 +16,10 @@ bool CommandScreenRect(const DrawCommand& c, const RenderPass& pass, const Matri
 // Whether the command can write a pixel of the pass's scissor (always, without one).
 bool CommandTouchesScissor(const DrawCommand& c, const RenderPass& pass, const Matrix4x4& viewProj);
 
+// Screen pixels per texel of a texture of that size, along the axis where the texture is
+// drawn largest, for stream geometry (quads: sprites, interface); negative when unknown
+// (meshes, geometry behind the camera, no texture extent).
+float CommandTexelScale(const DrawCommand& c, const RenderPass& pass, const Matrix4x4& viewProj, int textureWidth,
+                        int textureHeight);
+
 }  // namespace engine

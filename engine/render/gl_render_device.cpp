@@ -43,6 +43,7 @@ struct GpuTexture {
   int filter = -1;
   int wrap = -1;
   bool mipmaps = false;
+  bool halved = false;  // uploaded at half size: every draw so far showed it at half size or less
 };
 
 struct GpuTarget {
@@ -159,6 +160,29 @@ void ApplySampling(GLuint texture, EFilterMode filter, ETextureWrapMode wrap, bo
 
 // The part of `a` inside `b`, where a width of 0 on either means "no limit"; `empty` tells
 // when they do not meet (nothing may be drawn).
+// Drawn at this many screen pixels per texel or fewer, a picture is uploaded at half size
+// (with a little room for rounding: a 256-texel button drawn 128 pixels wide is at 0.5).
+constexpr float HALF_SIZE_SCALE = 0.5f + 1.0f / 256.0f;
+constexpr int HALF_SIZE_MIN = 64;  // smaller pictures are not worth it
+
+// Each texel of the result is the mean of a 2 x 2 block (odd last rows and columns dropped).
+std::vector<uint8_t> HalfSize(const uint8_t* rgba, int width, int height) {
+  const int w = width / 2, h = height / 2;
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* a = rgba + stride * (2 * y);
+    const uint8_t* b = a + stride;
+    uint8_t* o = out.data() + static_cast<size_t>(w) * 4 * y;
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 4; ++k) {
+        const int i = 8 * x + k;
+        o[4 * x + k] = static_cast<uint8_t>((a[i] + a[i + 4] + b[i] + b[i + 4] + 2) / 4);
+      }
+  }
+  return out;
+}
+
 RectInt Limit(const RectInt& a, const RectInt& b, bool* empty) {
   *empty = false;
   if (b.width <= 0) return a;
@@ -340,7 +364,11 @@ struct GlRenderDevice::Impl {
     return &t;
   }
 
-  GLuint TextureFor(const Texture* texture) {
+  // texelScale: screen pixels per texel of this draw (negative: unknown). A picture shown at
+  // half its size or less is uploaded at half size, averaged over 2 x 2 texels (what bilinear
+  // sampling at that scale reads anyway): a quarter of the memory. It is uploaded whole again
+  // the first time it is drawn larger.
+  GLuint TextureFor(const Texture* texture, float texelScale = -1.0f) {
     if (!texture) return white;
     if (texture->isRenderTexture()) {
       GpuTarget* t = TargetFor(static_cast<const RenderTexture&>(*texture));
@@ -350,11 +378,24 @@ struct GlRenderDevice::Impl {
     const auto& tex = static_cast<const Texture2D&>(*texture);
     if (tex.width() == 0 || tex.height() == 0) return white;
     GpuTexture& g = textures[tex.gpuId()];
-    if (!g.id || g.version != tex.version()) {
-      if (!g.id) glGenTextures(1, &g.id);
+    const bool halfWill = texelScale >= 0.0f && texelScale <= HALF_SIZE_SCALE && !tex.mipmaps() &&
+                          tex.width() >= HALF_SIZE_MIN && tex.height() >= HALF_SIZE_MIN;
+    if (!g.id || g.version != tex.version() || (g.halved && !halfWill)) {
+      const bool first = !g.id;
+      if (first) glGenTextures(1, &g.id);
       glBindTexture(GL_TEXTURE_2D, g.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.rawData());
+      // Once drawn large, a texture stays whole.
+      const bool half = halfWill && (first || g.halved);
+      if (half) {
+        const std::vector<uint8_t> small = HalfSize(tex.rawData(), tex.width(), tex.height());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width() / 2, tex.height() / 2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     small.data());
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex.rawData());
+      }
+      g.halved = half;
       tex.PixelsUploaded();
       g.mipmaps = tex.mipmaps();
       if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
@@ -640,7 +681,13 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
     if (prog.texST >= 0)
       glUniform4f(prog.texST, c.textureScaleOffset.x, c.textureScaleOffset.y, c.textureScaleOffset.z,
                   c.textureScaleOffset.w);
-    glBindTexture(GL_TEXTURE_2D, m.TextureFor(ProgramSamplesTexture(c.program) ? c.texture : nullptr));
+    const Texture* sampled = ProgramSamplesTexture(c.program) ? c.texture : nullptr;
+    float texelScale = -1.0f;
+    if (sampled && !sampled->isRenderTexture() && !c.mesh) {
+      const auto& t2 = static_cast<const Texture2D&>(*sampled);
+      texelScale = CommandTexelScale(c, pass, viewProj, t2.width(), t2.height());
+    }
+    glBindTexture(GL_TEXTURE_2D, m.TextureFor(sampled, texelScale));
 
     GLuint vao = gm ? gm->vao : m.streamVao;
     if (vao != boundVao) {

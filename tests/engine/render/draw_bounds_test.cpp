@@ -90,4 +90,25 @@ TEST(DrawBoundsTest, StreamQuadsAreBoundedByTheirOwnIndicesAndBehindTheEyeIsDraw
   EXPECT_TRUE(engine::CommandTouchesScissor(near, pass, perspective));
 }
 
+TEST(DrawBoundsTest, TexelScaleIsScreenPixelsPerTexelOfTheQuadsPicture) {
+  RenderPass pass = Pass();
+  // A 40 x 20 pixel quad showing the left half of its picture's width and all its height.
+  for (auto [p, uv] : {std::pair{Vector3(0, 0, 0), engine::Vector2(0, 0)}, std::pair{Vector3(40, 0, 0), engine::Vector2(0.5f, 0)},
+                       std::pair{Vector3(40, 20, 0), engine::Vector2(0.5f, 1)}, std::pair{Vector3(0, 20, 0), engine::Vector2(0, 1)}})
+    pass.streamVertices.push_back({p, uv, {255, 255, 255, 255}});
+  pass.streamIndices = {0, 1, 2, 0, 2, 3};
+  DrawCommand quad;
+  quad.indexCount = 6;
+  const engine::Matrix4x4 viewProj = pass.projection * pass.view;
+  // 160 x 80 texels: 80 x 80 shown on 40 x 20 pixels, so 0.5 across and 0.25 down.
+  EXPECT_NEAR(engine::CommandTexelScale(quad, pass, viewProj, 160, 80), 0.5f, 1e-4f);
+  // 40 x 40 texels: 20 x 40 shown, 2 pixels a texel across.
+  EXPECT_NEAR(engine::CommandTexelScale(quad, pass, viewProj, 40, 40), 2.0f, 1e-4f);
+  engine::Mesh square;
+  square.SetVertices({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  DrawCommand mesh;
+  mesh.mesh = &square;
+  EXPECT_LT(engine::CommandTexelScale(mesh, pass, viewProj, 64, 64), 0.0f);  // meshes: unknown
+}
+
 }  // namespace
