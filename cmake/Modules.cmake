@@ -6,6 +6,10 @@ target_compile_options(bm_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missin
 if(BM_WERROR)
   target_compile_options(bm_options INTERFACE -Werror)
 endif()
+# Each function and datum in a section of its own, and what nothing uses dropped at the link:
+# fewer pages of the game's code are mapped while it runs.
+target_compile_options(bm_options INTERFACE -ffunction-sections -fdata-sections)
+target_link_options(bm_options INTERFACE -Wl,--gc-sections)
 target_include_directories(bm_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(bm_options INTERFACE
   BM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

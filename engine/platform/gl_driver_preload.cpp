@@ -155,7 +155,7 @@ void GlDriverPreload::Start(std::function<void()> thenRun) {
     MarkLoaded();
     if (thenRun) thenRun();
     if (!_display) return;
-    // The context holds the compiler until the window's programs are built.
+    // The context holds the compiler until the window has its own context.
     {
       std::unique_lock lock(_mutex);
       _changed.wait(lock, [this] { return _releaseAsked; });

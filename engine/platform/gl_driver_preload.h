@@ -5,8 +5,9 @@
 // and draws one triangle with it, which sets up the driver's shader compiler (Mesa: its
 // built-in function library, made once per process and kept while any context holds it) and a
 // software rasteriser's code generator. That context is kept at least until the window's own
-// programs are built, so that they find the compiler ready; once released (the platform does
-// so when the first frame is shown) the preload thread frees it.
+// context exists, which then holds the compiler's shared state, so that the window's programs
+// find the compiler ready; once released (the platform does so as soon as the window's
+// context is current) the preload thread frees it.
 // Where display-less EGL is missing, nothing is readied and nothing fails.
 #include <condition_variable>
 #include <functional>
@@ -28,7 +29,7 @@ class GlDriverPreload {
   void Start(std::function<void()> thenRun = nullptr);
   // Waits until the driver is loaded (its compiler may still be being set up).
   void WaitLoaded();
-  // The display-less context may go (not before the window's programs are built). Does not
+  // The display-less context may go (not before the window's context exists). Does not
   // wait: the preload thread frees it once done with it.
   void Release();
   // Releases, and waits until the preload thread has ended (for Shutdown); a preload never

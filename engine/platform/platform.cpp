@@ -188,6 +188,10 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     gles = true;
   }
   SDL_GL_MakeCurrent(s.window, s.context);
+  // The window's context now holds the compiler's shared state too: the preload's context
+  // goes while the window's programs are built, so that the two are not both held during the
+  // first frame (about 4 MiB at the launch's peak).
+  DriverPreload().Release();
   s.vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (config.vsync && !s.vsync) Log::Info("No vsync on this display");
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
@@ -213,13 +217,7 @@ bool Platform::Init(const PlatformConfig& config, std::string* error) {
     else Log::Warning(std::string("Cannot write the frame log ") + path);
     s.sceneListener = SceneManager::sceneLoaded().Add([](Scene*, ELoadSceneMode) { ++State().scenesLoaded; });
   }
-  // The preload's context goes once the first frame is shown: freeing it then costs the
-  // first frame nothing.
-  device->SetSwapCallback([window, released = false]() mutable {
-    SDL_GL_SwapWindow(window);
-    if (!released) DriverPreload().Release();
-    released = true;
-  });
+  device->SetSwapCallback([window] { SDL_GL_SwapWindow(window); });
   s.renderer = std::string(gles ? "GLES " : "GL ") + device->DescribeContext() + " (" +
                std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ")";
   RenderSystem::SetDevice(std::move(device));
