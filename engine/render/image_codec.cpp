@@ -146,15 +146,20 @@ bool DecodeInto(std::span<const uint8_t> bytes, const ImageDestination& destinat
   return true;
 }
 
-}  // namespace
-
-bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
-  return DecodeInto(bytes, [out](int w, int h) {
+// Into a DecodedImage of the picture's size.
+ImageDestination Into(DecodedImage* out) {
+  return [out](int w, int h) {
     out->width = w;
     out->height = h;
     out->rgba.resize(static_cast<size_t>(w) * h * 4);
     return out->rgba.data();
-  }, error);
+  };
+}
+
+}  // namespace
+
+bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
+  return DecodeInto(bytes, Into(out), error);
 }
 
 bool DecodeImageFile(const std::filesystem::path& path, const ImageDestination& destination, std::string* error) {
@@ -172,17 +177,7 @@ bool DecodeImageFile(const std::filesystem::path& path, const ImageDestination& 
 }
 
 bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::string* error) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes)) {
-    if (error) *error = "cannot open " + path.string();
-    return false;
-  }
-  std::string reason;
-  if (!DecodeImage(bytes, out, &reason)) {
-    if (error) *error = path.string() + ": " + reason;
-    return false;
-  }
-  return true;
+  return DecodeImageFile(path, Into(out), error);
 }
 
 bool ReadImageFileSize(const std::filesystem::path& path, int* width, int* height, std::string* error) {
