@@ -5,7 +5,26 @@
 
 namespace engine {
 
+namespace {
+
+struct Replacement {
+  bool active = false;
+  const TextShapingApi* api = nullptr;
+};
+
+Replacement& Replaced() {
+  static Replacement r;
+  return r;
+}
+
+}  // namespace
+
+void TextShaping::Replace(const TextShapingApi* api) { Replaced() = {true, api}; }
+
+void TextShaping::Restore() { Replaced() = {}; }
+
 const TextShapingApi* TextShaping::Api() {
+  if (Replaced().active) return Replaced().api;
   static const TextShapingApi* api = [] {
     std::string error;
     using Get = const TextShapingApi* (*)();

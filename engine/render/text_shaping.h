@@ -35,6 +35,10 @@ class TextShaping {
   static const TextShapingApi* Api();
   // Whether the module has been opened.
   static bool Loaded();
+  // The table used from now on instead of the module's (null: the null version), for a test;
+  // Restore() goes back to the module.
+  static void Replace(const TextShapingApi* api);
+  static void Restore();
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/font.h"
+#include "engine/render/text_shaping.h"
 #include "engine/render/utf8.h"
 
 using namespace engine;
@@ -39,6 +40,25 @@ class FontTest : public ::testing::Test {
   }
   std::shared_ptr<Font> font;
 };
+
+TEST_F(FontTest, WithoutTheShapingModuleTextStillLaysOutLeftToRight) {
+  const float shaped = font->MeasureText("Wave to the boat", 32).x;
+  ASSERT_TRUE(Font::IsRightToLeft("שלום")) << "the module is built with the game";
+  TextShaping::Replace(nullptr);
+  const float plain = font->MeasureText("Wave to the boat", 32).x;
+  const bool rightToLeft = Font::IsRightToLeft("שלום");
+  std::vector<GlyphQuad> quads;
+  TextSettings settings;
+  settings.fontSize = 32;
+  settings.box = Rect(0, 0, 400, 100);
+  font->LayoutText("Wave", settings, &quads);
+  TextShaping::Restore();
+  // Latin text needs no shaping: the font's own advances give about the same width.
+  EXPECT_NEAR(plain, shaped, shaped * 0.02f);
+  EXPECT_FALSE(rightToLeft);
+  ASSERT_EQ(quads.size(), 4u);
+  for (size_t i = 1; i < quads.size(); ++i) EXPECT_LT(quads[i - 1].rect.x, quads[i].rect.x);
+}
 
 TEST_F(FontTest, DefaultFontHasTheFrenchAndGermanLetters) {
   for (char32_t c : DecodeUtf8("ÎîÉéÈèÊêËëÀàÂâÇçÔôÙùÛûÜüÏïŒœÆæÄäÖößẞ«»—’€"))
