@@ -13,6 +13,7 @@
 #include "engine/render/gpu_resource.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_pages.h"
 
 namespace engine {
 namespace {
@@ -44,6 +45,35 @@ struct GpuTexture {
   int wrap = -1;
   bool mipmaps = false;
   bool halved = false;  // uploaded at half size: every draw so far showed it at half size or less
+};
+
+// A texture shared by small pictures (see texture_pages.h); `live` counts the pictures on it.
+struct GpuPage {
+  GLuint id = 0;  // 0: a free slot
+  int width = 0, height = 0;
+  int live = 0;
+};
+
+// A picture kept on a page.
+struct PagedPicture {
+  size_t page = 0;
+  RectInt rect;
+  uint32_t version = 0;
+  bool halved = false;
+};
+
+// A picture to put on a page, at half size or whole.
+struct PageNewcomer {
+  const Texture2D* tex;
+  bool halved;
+};
+
+// What Execute() works out for each command of a pass before drawing it.
+struct CommandPlan {
+  bool drawn = false;        // it reaches the pass's scissor
+  float texelScale = -1.0f;  // screen pixels per texel of its picture (negative: unknown)
+  const Texture2D* picture = nullptr;   // its picture, when it can be read from a page
+  const PagedPicture* paged = nullptr;  // where it is read from
 };
 
 struct GpuTarget {
@@ -216,6 +246,9 @@ struct GlRenderDevice::Impl {
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
   std::unordered_map<uint64_t, GpuTarget> targets;
+  std::vector<GpuPage> pages;
+  std::unordered_map<uint64_t, PagedPicture> paged;
+  std::vector<CommandPlan> plan;  // scratch of Execute()
   GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
   GLuint white = 0;
   GpuTarget frame;      // what screen passes draw into (multisampled when asked, or the window's own)
@@ -406,8 +439,146 @@ struct GlRenderDevice::Impl {
     return g.id;
   }
 
+  // Whether this command's picture can be read from a page: a small bilinear picture without
+  // mipmaps, clamped, on stream geometry (sprites, interface quads) whose texture coordinates
+  // stay inside it, so that what lies beside it on the page is never read.
+  static const Texture2D* PageablePicture(const DrawCommand& c, const RenderPass& pass) {
+    if (c.mesh || !c.texture || c.texture->isRenderTexture() || !ProgramSamplesTexture(c.program)) return nullptr;
+    const auto& tex = static_cast<const Texture2D&>(*c.texture);
+    if (tex.width() <= 0 || tex.height() <= 0 || tex.width() > TexturePacker::MAX_SIDE ||
+        tex.height() > TexturePacker::MAX_SIDE || tex.mipmaps() || tex.wrapMode != ETextureWrapMode::Clamp ||
+        tex.filterMode != EFilterMode::Bilinear)
+      return nullptr;
+    constexpr float SLACK = 1e-4f;
+    const Vector4& st = c.textureScaleOffset;
+    const size_t end = std::min<size_t>(size_t{c.firstIndex} + c.indexCount, pass.streamIndices.size());
+    for (size_t i = c.firstIndex; i < end; ++i) {
+      const uint32_t v = pass.streamIndices[i];
+      if (v >= pass.streamVertices.size()) return nullptr;
+      const Vector2& uv = pass.streamVertices[v].uv;
+      const float u = uv.x * st.x + st.z, w = uv.y * st.y + st.w;
+      if (u < -SLACK || u > 1 + SLACK || w < -SLACK || w > 1 + SLACK) return nullptr;
+    }
+    return &tex;
+  }
+
+  static bool DrawnHalved(const Texture2D& tex, float texelScale) {
+    return texelScale >= 0.0f && texelScale <= HALF_SIZE_SCALE && !tex.mipmaps() && tex.width() >= HALF_SIZE_MIN &&
+           tex.height() >= HALF_SIZE_MIN;
+  }
+
+  void Unpage(uint64_t id) {
+    auto it = paged.find(id);
+    if (it == paged.end()) return;
+    GpuPage& page = pages[it->second.page];
+    paged.erase(it);
+    if (--page.live > 0) return;
+    glDeleteTextures(1, &page.id);
+    page = GpuPage{};
+  }
+
+  // Works out the plan of each command, and puts the pictures that are drawn in this pass and
+  // on no page yet (or changed, or now drawn larger than their page copy) on new pages.
+  void PlanPass(const RenderPass& pass, const Matrix4x4& viewProj) {
+    plan.assign(pass.commands.size(), CommandPlan{});
+    std::vector<PageNewcomer> newcomers;
+    std::unordered_map<uint64_t, size_t> newIndex;
+    for (size_t i = 0; i < pass.commands.size(); ++i) {
+      const DrawCommand& c = pass.commands[i];
+      CommandPlan& p = plan[i];
+      p.drawn = CommandTouchesScissor(c, pass, viewProj);
+      if (!p.drawn) continue;
+      const Texture* sampled = ProgramSamplesTexture(c.program) ? c.texture : nullptr;
+      if (sampled && !sampled->isRenderTexture() && !c.mesh) {
+        const auto& t2 = static_cast<const Texture2D&>(*sampled);
+        p.texelScale = CommandTexelScale(c, pass, viewProj, t2.width(), t2.height());
+      }
+      const Texture2D* tex = PageablePicture(c, pass);
+      if (!tex) continue;
+      p.picture = tex;
+      const bool halved = DrawnHalved(*tex, p.texelScale);
+      if (auto it = paged.find(tex->gpuId()); it != paged.end()) {
+        PagedPicture& on = it->second;
+        const int w = on.halved ? tex->width() / 2 : tex->width(), h = on.halved ? tex->height() / 2 : tex->height();
+        if ((halved || !on.halved) && w == on.rect.width && h == on.rect.height) {
+          // Changed pixels of the same size go where the old ones were (a painted picture
+          // redrawn every frame does not make a page a frame).
+          if (on.version != tex->version()) Upload(on, *tex);
+          continue;
+        }
+        Unpage(tex->gpuId());
+      }
+      auto [at, added] = newIndex.emplace(tex->gpuId(), newcomers.size());
+      if (added) newcomers.push_back({tex, halved});
+      else newcomers[at->second].halved = newcomers[at->second].halved && halved;
+    }
+    if (!newcomers.empty()) PlacePictures(newcomers);
+    for (CommandPlan& p : plan)
+      if (p.picture) {
+        auto it = paged.find(p.picture->gpuId());
+        if (it != paged.end()) p.paged = &it->second;
+      }
+  }
+
+  void PlacePictures(const std::vector<PageNewcomer>& newcomers) {
+    std::vector<Vector2Int> sizes;
+    sizes.reserve(newcomers.size());
+    for (const PageNewcomer& n : newcomers)
+      sizes.emplace_back(n.halved ? n.tex->width() / 2 : n.tex->width(), n.halved ? n.tex->height() / 2 : n.tex->height());
+    std::vector<PagePlace> places;
+    const std::vector<TexturePage> made = TexturePacker::Pack(sizes, &places);
+    std::vector<size_t> slots;
+    for (const TexturePage& page : made) {
+      size_t slot = 0;
+      while (slot < pages.size() && pages[slot].id) ++slot;
+      if (slot == pages.size()) pages.emplace_back();
+      GpuPage& g = pages[slot];
+      glGenTextures(1, &g.id);
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      int filter = -1, wrap = -1;
+      ApplySampling(g.id, EFilterMode::Bilinear, ETextureWrapMode::Clamp, false, filter, wrap);
+      g.width = page.width;
+      g.height = page.height;
+      slots.push_back(slot);
+    }
+    for (size_t i = 0; i < newcomers.size(); ++i) {
+      const Texture2D& tex = *newcomers[i].tex;
+      const PagePlace& place = places[i];
+      PagedPicture& on = paged[tex.gpuId()];
+      on = {slots[place.page], place.rect, 0, newcomers[i].halved};
+      ++pages[on.page].live;
+      Upload(on, tex);
+      // A texture of its own, left from a draw that could not read a page, is no longer needed.
+      if (auto own = textures.find(tex.gpuId()); own != textures.end()) {
+        glDeleteTextures(1, &own->second.id);
+        textures.erase(own);
+      }
+    }
+  }
+
+  // The picture's pixels (halved or not, as `on` says) with their border, into its place.
+  void Upload(PagedPicture& on, const Texture2D& tex) {
+    std::vector<uint8_t> half;
+    const uint8_t* pixels = tex.rawData();
+    if (on.halved) {
+      half = HalfSize(pixels, tex.width(), tex.height());
+      pixels = half.data();
+    }
+    const int b = TexturePacker::BORDER;
+    const std::vector<uint8_t> framed = WithEdgeBorder(pixels, on.rect.width, on.rect.height, b);
+    half = {};
+    glBindTexture(GL_TEXTURE_2D, pages[on.page].id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, on.rect.x - b, on.rect.y - b, on.rect.width + 2 * b, on.rect.height + 2 * b,
+                    GL_RGBA, GL_UNSIGNED_BYTE, framed.data());
+    tex.PixelsUploaded();
+    on.version = tex.version();
+  }
+
   void ReleaseDead() {
     for (uint64_t id : GpuResource::TakeReleased()) {
+      Unpage(id);
       if (auto it = meshes.find(id); it != meshes.end()) {
         glDeleteVertexArrays(1, &it->second.vao);
         glDeleteBuffers(1, &it->second.vbo);
@@ -442,6 +613,8 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &m.ibo);
   }
   for (auto& [id, t] : _impl->textures) glDeleteTextures(1, &t.id);
+  for (GpuPage& page : _impl->pages)
+    if (page.id) glDeleteTextures(1, &page.id);
   for (auto& [id, t] : _impl->targets) DestroyTarget(t);
   DestroyTarget(_impl->frame);
   DestroyTarget(_impl->resolved);
@@ -522,12 +695,19 @@ std::string GlRenderDevice::DescribeContext() const {
 
 bool GlRenderDevice::drawsIntoWindow() const { return _impl->frame.window; }
 
+int GlRenderDevice::texturePages() const {
+  int n = 0;
+  for (const GpuPage& page : _impl->pages) n += page.id != 0;
+  return n;
+}
+
 void GlRenderDevice::BeginFrame(int screenWidth, int screenHeight) {
   Impl& m = *_impl;
   m.ReleaseDead();
   _stats.passes = 0;
   _stats.drawCalls = 0;
   _stats.triangles = 0;
+  _stats.textureChanges = 0;
   screenWidth = std::max(screenWidth, 1);
   screenHeight = std::max(screenHeight, 1);
   if (!m.frame.ready() || m.screenWidth != screenWidth || m.screenHeight != screenHeight) {
@@ -598,13 +778,16 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
   Vector3 toLight = pass.light.enabled ? -pass.light.direction : Vector3(0, 1, 0);
   Color lightColor = pass.light.enabled ? pass.light.color : Color::Black();
 
+  m.PlanPass(pass, viewProj);
   int boundProgram = -1;
   int blend = -1, cull = -1, depthTest = -1, depthWrite = -1, scissor = -1;
-  GLuint boundVao = 0;
+  GLuint boundVao = 0, boundTexture = ~0u;
   glActiveTexture(GL_TEXTURE0);
-  for (const DrawCommand& c : pass.commands) {
+  for (size_t ci = 0; ci < pass.commands.size(); ++ci) {
+    const DrawCommand& c = pass.commands[ci];
+    const CommandPlan& plan = m.plan[ci];
     // In a partial redraw, what lies elsewhere on the screen is not even set up.
-    if (!CommandTouchesScissor(c, pass, viewProj)) continue;
+    if (!plan.drawn) continue;
     GLsizei count = 0;
     const GpuMesh* gm = nullptr;
     if (c.mesh) {
@@ -678,16 +861,25 @@ void GlRenderDevice::Execute(const RenderPass& pass) {
       glUniformMatrix3fv(prog.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
     }
     if (prog.color >= 0) glUniform4f(prog.color, c.color.r, c.color.g, c.color.b, c.color.a);
-    if (prog.texST >= 0)
-      glUniform4f(prog.texST, c.textureScaleOffset.x, c.textureScaleOffset.y, c.textureScaleOffset.z,
-                  c.textureScaleOffset.w);
-    const Texture* sampled = ProgramSamplesTexture(c.program) ? c.texture : nullptr;
-    float texelScale = -1.0f;
-    if (sampled && !sampled->isRenderTexture() && !c.mesh) {
-      const auto& t2 = static_cast<const Texture2D&>(*sampled);
-      texelScale = CommandTexelScale(c, pass, viewProj, t2.width(), t2.height());
+    Vector4 st = c.textureScaleOffset;
+    GLuint texture = 0;
+    if (const PagedPicture* paged = plan.paged) {
+      // The picture's coordinates, mapped onto its place on the page.
+      const GpuPage& page = m.pages[paged->page];
+      const float sx = static_cast<float>(paged->rect.width) / page.width;
+      const float sy = static_cast<float>(paged->rect.height) / page.height;
+      st = Vector4(st.x * sx, st.y * sy, st.z * sx + static_cast<float>(paged->rect.x) / page.width,
+                   st.w * sy + static_cast<float>(paged->rect.y) / page.height);
+      texture = page.id;
+    } else {
+      texture = m.TextureFor(ProgramSamplesTexture(c.program) ? c.texture : nullptr, plan.texelScale);
     }
-    glBindTexture(GL_TEXTURE_2D, m.TextureFor(sampled, texelScale));
+    if (prog.texST >= 0) glUniform4f(prog.texST, st.x, st.y, st.z, st.w);
+    if (texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      boundTexture = texture;
+      ++_stats.textureChanges;
+    }
 
     GLuint vao = gm ? gm->vao : m.streamVao;
     if (vao != boundVao) {

@@ -36,6 +36,8 @@ class GlRenderDevice : public IRenderDevice {
   // Whether screen frames are drawn straight into the window's framebuffer (known after the
   // first BeginFrame).
   bool drawsIntoWindow() const;
+  // The textures that small pictures share (see texture_pages.h), in use now.
+  int texturePages() const;
 
   const char* name() const override { return "gl"; }
   bool producesPixels() const override { return true; }

@@ -76,6 +76,7 @@ struct RenderStats {
   int passes = 0;      // in the last frame
   int drawCalls = 0;   // in the last frame
   int triangles = 0;   // in the last frame
+  int textureChanges = 0;  // in the last frame: draws that sample another texture than the draw before
   int64_t totalDrawCalls = 0;
 };
 

@@ -175,6 +175,102 @@ std::vector<uint8_t> Screen() {
   return p;
 }
 
+// Channel values of two frames that differ by more than `tolerance`.
+int Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += std::abs(int{a[i]} - int{b[i]}) > tolerance;
+  return n;
+}
+
+// Small pictures drawn as sprites are read from textures they share: a frame of sprites with a
+// picture each binds one texture, and looks as it does with a texture for each picture
+// (pictures with mipmaps keep their own, and read the same texels when drawn magnified, or the
+// same 2 x 2 means at half size). When the pictures go, so does their texture.
+TEST_F(GlRenderTest, SmallPicturesShareATextureAndLookTheSame) {
+  MakeCamera();
+  auto* gl = dynamic_cast<GlRenderDevice*>(&RenderSystem::device());
+  ASSERT_TRUE(gl);
+  auto picture = [](int i, int size, bool ownTexture) {
+    auto t = std::make_shared<Texture2D>(size, size, ownTexture);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        t->SetPixel32(x, y, Color32(static_cast<uint8_t>(60 * i + 20 * (x % 8)), static_cast<uint8_t>(255 - 30 * (y % 8)),
+                                    (x + y) % 2 ? 255 : 0, 255));
+    t->Apply();
+    return t;
+  };
+  std::vector<GameObject*> shown;
+  auto clear = [&] {
+    for (GameObject* g : shown) DestroyImmediate(g);
+    shown.clear();
+  };
+  // Four pictures side by side, `size` texels a side, `scale` screen pixels a texel.
+  auto show = [&](int size, float scale, bool ownTexture) {
+    clear();
+    for (int i = 0; i < 4; ++i) {
+      GameObject* g = GameObject::Create("picture");
+      g->transform().SetPosition({-0.9f + 0.6f * i, 0, -1});
+      g->transform().SetLocalScale({scale * size / 60.0f / 0.5f, scale * size / 60.0f / 0.5f, 1});
+      g->AddComponent<SpriteRenderer>(Sprite::Create(picture(i, size, ownTexture), {0.5f, 0.5f}, size * 2.0f));
+      shown.push_back(g);
+    }
+    Frames(2);
+    return Screen();
+  };
+  struct Case {
+    const char* what;
+    int size;
+    float scale;
+    int tolerance;
+  };
+  for (const Case& c : {Case{"magnified", 6, 5.0f, 1}, Case{"at half size", 64, 0.45f, 2}}) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> own = show(c.size, c.scale, true);
+    EXPECT_EQ(gl->texturePages(), 0);
+    EXPECT_EQ(gl->stats().textureChanges, 4);
+    const std::vector<uint8_t> shared = show(c.size, c.scale, false);
+    EXPECT_EQ(gl->texturePages(), 1);
+    EXPECT_EQ(gl->stats().textureChanges, 1);
+    EXPECT_EQ(Differences(shared, own, c.tolerance), 0);
+  }
+  // Put on their page at half size, then drawn larger: they look as pictures first drawn at
+  // that size.
+  show(64, 0.45f, false);
+  for (GameObject* g : shown) g->transform().SetLocalScale({0.55f * 64 / 30.0f, 0.55f * 64 / 30.0f, 1});
+  Frames(2);
+  const std::vector<uint8_t> larger = Screen();
+  EXPECT_EQ(Differences(larger, show(64, 0.55f, false), 0), 0);
+  clear();
+  Frames(2);
+  EXPECT_EQ(gl->texturePages(), 0);
+}
+
+// A picture on a shared texture shows its new pixels when they change, and its new size.
+TEST_F(GlRenderTest, ASharedPictureShowsItsChangesAndNewSize) {
+  MakeCamera();
+  auto* gl = dynamic_cast<GlRenderDevice*>(&RenderSystem::device());
+  ASSERT_TRUE(gl);
+  auto picture = std::make_shared<Texture2D>(4, 4);
+  picture->Fill(RED);
+  picture->Apply();
+  GameObject::Create("picture")->AddComponent<SpriteRenderer>(Sprite::Create(picture, {0.5f, 0.5f}, 8));
+  Frames(1);
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), RED);
+  EXPECT_EQ(gl->texturePages(), 1);
+  picture->Fill(GREEN);
+  picture->Apply();
+  Frames(1);
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), GREEN);
+  EXPECT_EQ(gl->texturePages(), 1);
+  picture->Reinitialize(8, 8);
+  picture->Fill(MAGENTA);
+  picture->Apply();
+  Frames(1);
+  EXPECT_EQ(ScreenPixel(W / 2, H / 2), MAGENTA);
+  EXPECT_EQ(gl->texturePages(), 1) << "the old place went with the old size";
+}
+
 // Frames redrawn only where they changed look exactly like frames drawn whole.
 TEST_F(GlRenderTest, RedrawingOnlyTheChangedPartGivesTheWholeFrame) {
   Camera* camera = MakeCamera();
