@@ -13,6 +13,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/file_bytes.h"
+#include "engine/render/png_reader.h"
 
 namespace engine {
 namespace {
@@ -120,6 +121,14 @@ bool DecodeInto(std::span<const uint8_t> bytes, const ImageDestination& destinat
     if (error) *error = "empty image data";
     return false;
   }
+  switch (ReadPngRows(bytes, destination, error)) {
+    case EPngRead::Decoded:
+      return true;
+    case EPngRead::Failed:
+      return false;
+    case EPngRead::NotHandled:
+      break;
+  }
   if (!CheckPng(bytes, error)) return false;
   int w = 0, h = 0, channels = 0;
   // Every format's size is read before its pixels are made: a few bytes can claim a huge one.
@@ -159,7 +168,9 @@ ImageDestination Into(DecodedImage* out) {
 }  // namespace
 
 bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
-  return DecodeInto(bytes, Into(out), error);
+  if (DecodeInto(bytes, Into(out), error)) return true;
+  *out = DecodedImage{};  // no part of a picture
+  return false;
 }
 
 bool DecodeImageFile(const std::filesystem::path& path, const ImageDestination& destination, std::string* error) {
@@ -177,7 +188,9 @@ bool DecodeImageFile(const std::filesystem::path& path, const ImageDestination& 
 }
 
 bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::string* error) {
-  return DecodeImageFile(path, Into(out), error);
+  if (DecodeImageFile(path, Into(out), error)) return true;
+  *out = DecodedImage{};
+  return false;
 }
 
 bool ReadImageFileSize(const std::filesystem::path& path, int* width, int* height, std::string* error) {

@@ -1,5 +1,6 @@
 #pragma once
-// PNG and JPEG coding (stb_image, stb_image_write). Pixels are RGBA8 rows from the bottom
+// PNG and JPEG coding (stb_image, stb_image_write; PNGs made as the game's are read by
+// png_reader.h, a row at a time). Pixels are RGBA8 rows from the bottom
 // row up, the engine's image convention; the files themselves store rows from the top.
 // Decoding never filters or alters pixel values: a level image reads back byte for byte.
 #include <cstdint>
@@ -21,9 +22,9 @@ struct DecodedImage {
 bool DecodeImage(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error = nullptr);
 bool DecodeImageFile(const std::filesystem::path& path, DecodedImage* out, std::string* error = nullptr);
 // The same, into pixels that `destination` hands out once the size is known (width * height *
-// 4 bytes, or null to refuse that size): the caller's pixels are asked for only after the
-// decoder's working buffers have gone, so that a decode holds two copies of the picture at
-// most, not three.
+// 4 bytes, or null to refuse that size). A PNG made as the game's is inflated straight into
+// them; for other pictures they are asked for only after the decoder's working buffers have
+// gone, so that a decode holds two copies of the picture at most, not three.
 using ImageDestination = std::function<uint8_t*(int width, int height)>;
 bool DecodeImageFile(const std::filesystem::path& path, const ImageDestination& destination,
                      std::string* error = nullptr);
