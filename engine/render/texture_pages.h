@@ -2,9 +2,9 @@
 // Small pictures drawn as sprites and interface quads are kept together on a few large
 // textures, "pages", instead of one texture each. A software rasteriser records about 30 KB of
 // state for every draw that samples another texture than the draw before it, for as long as
-// the frame is being drawn: an island of sixty sprites with a picture each held 2 MiB more per
-// frame than the same island drawn from one page. This is the placing, free of GL: a device
-// packs the pictures first drawn in a pass onto new pages sized to hold just them.
+// the frame is being drawn: a whole frame of the first island held 3.2 MiB of it with a
+// texture for each picture, 1.9 MiB with the pictures on pages. This is the placing, free of
+// GL: a device packs the pictures first drawn in a pass onto new pages sized to hold just them.
 #include <cstdint>
 #include <span>
 #include <vector>
