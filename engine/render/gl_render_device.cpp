@@ -411,8 +411,7 @@ struct GlRenderDevice::Impl {
     const auto& tex = static_cast<const Texture2D&>(*texture);
     if (tex.width() == 0 || tex.height() == 0) return white;
     GpuTexture& g = textures[tex.gpuId()];
-    const bool halfWill = texelScale >= 0.0f && texelScale <= HALF_SIZE_SCALE && !tex.mipmaps() &&
-                          tex.width() >= HALF_SIZE_MIN && tex.height() >= HALF_SIZE_MIN;
+    const bool halfWill = DrawnHalved(tex, texelScale);
     if (!g.id || g.version != tex.version() || (g.halved && !halfWill)) {
       const bool first = !g.id;
       if (first) glGenTextures(1, &g.id);
@@ -462,6 +461,11 @@ struct GlRenderDevice::Impl {
     return &tex;
   }
 
+  // The size a picture is uploaded at, halved or whole.
+  static Vector2Int UploadedSize(const Texture2D& tex, bool halved) {
+    return halved ? Vector2Int(tex.width() / 2, tex.height() / 2) : Vector2Int(tex.width(), tex.height());
+  }
+
   static bool DrawnHalved(const Texture2D& tex, float texelScale) {
     return texelScale >= 0.0f && texelScale <= HALF_SIZE_SCALE && !tex.mipmaps() && tex.width() >= HALF_SIZE_MIN &&
            tex.height() >= HALF_SIZE_MIN;
@@ -499,8 +503,8 @@ struct GlRenderDevice::Impl {
       const bool halved = DrawnHalved(*tex, p.texelScale);
       if (auto it = paged.find(tex->gpuId()); it != paged.end()) {
         PagedPicture& on = it->second;
-        const int w = on.halved ? tex->width() / 2 : tex->width(), h = on.halved ? tex->height() / 2 : tex->height();
-        if ((halved || !on.halved) && w == on.rect.width && h == on.rect.height) {
+        const Vector2Int size = UploadedSize(*tex, on.halved);
+        if ((halved || !on.halved) && size.x == on.rect.width && size.y == on.rect.height) {
           // Changed pixels of the same size go where the old ones were (a painted picture
           // redrawn every frame does not make a page a frame).
           if (on.version != tex->version()) Upload(on, *tex);
@@ -524,7 +528,7 @@ struct GlRenderDevice::Impl {
     std::vector<Vector2Int> sizes;
     sizes.reserve(newcomers.size());
     for (const PageNewcomer& n : newcomers)
-      sizes.emplace_back(n.halved ? n.tex->width() / 2 : n.tex->width(), n.halved ? n.tex->height() / 2 : n.tex->height());
+      sizes.push_back(UploadedSize(*n.tex, n.halved));
     std::vector<PagePlace> places;
     const std::vector<TexturePage> made = TexturePacker::Pack(sizes, &places);
     std::vector<size_t> slots;
